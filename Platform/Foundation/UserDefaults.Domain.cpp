@@ -1,0 +1,324 @@
+#include "Platform/Foundation/UserDefaults.Domain.hpp"
+
+#include "Platform/Foundation/CocoaError.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Foundation/Logger.hpp"
+#include "Platform/Foundation/URL.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
+
+namespace Foundation {
+namespace {
+
+using JSON = nlohmann::ordered_json;
+using Dictionary = PropertyListValue::Dictionary;
+
+// Hand-edited or damaged files must not exhaust the stack.
+constexpr int maximumNestingDepth = 256;
+
+const Logger& defaultsLog()
+{
+    static const Logger logger("Foundation", "UserDefaults");
+    return logger;
+}
+
+// The file format: JSON, with tagged single-member objects for what JSON cannot hold.
+//
+// Data is {"$data": "<Base64>"}, a date {"$date": <seconds since 2001>}, a real that is not finite
+// {"$real": "nan" | "inf" | "-inf"}. Keys that start with "$" are written with one more "$", so no
+// dictionary is ever taken for a tagged value.
+
+std::string escapedKey(const String& key)
+{
+    return key.utf8().starts_with('$') ? "$" + key.utf8() : key.utf8();
+}
+
+String unescapedKey(const std::string& key)
+{
+    return key.starts_with("$$") ? String(key.substr(1)) : String(key);
+}
+
+JSON toJSON(const PropertyListValue& value);
+
+JSON toJSON(const Dictionary& dictionary)
+{
+    JSON object = JSON::object();
+    for (const auto& [key, value] : dictionary)
+        object[escapedKey(key)] = toJSON(value);
+    return object;
+}
+
+JSON toJSON(const PropertyListValue& value)
+{
+    switch (value.kind()) {
+    case PropertyListValue::Kind::boolean: return *value.as<bool>();
+    case PropertyListValue::Kind::integer: return *value.as<std::int64_t>();
+    case PropertyListValue::Kind::real: {
+        double number = *value.as<double>();
+        if (std::isfinite(number))
+            return number;
+        return JSON {{"$real", std::isnan(number) ? "nan" : number > 0 ? "inf" : "-inf"}};
+    }
+    case PropertyListValue::Kind::string: return value.as<std::string>().value();
+    case PropertyListValue::Kind::data: return JSON {{"$data", value.as<Data>()->base64EncodedString()}};
+    case PropertyListValue::Kind::date: return JSON {{"$date", value.as<Date>()->timeIntervalSinceReferenceDate()}};
+    case PropertyListValue::Kind::array: {
+        JSON array = JSON::array();
+        for (const auto& element : *value.array())
+            array.push_back(toJSON(element));
+        return array;
+    }
+    case PropertyListValue::Kind::dictionary: return toJSON(*value.dictionary());
+    }
+    return nullptr;
+}
+
+std::optional<PropertyListValue> fromJSON(const JSON& json, int depth);
+
+std::optional<PropertyListValue> taggedFromJSON(const std::string& tag, const JSON& payload)
+{
+    if (tag == "$data" && payload.is_string()) {
+        if (auto data = Data::fromBase64(payload.get_ref<const std::string&>()))
+            return PropertyListValue(std::move(*data));
+    } else if (tag == "$date" && payload.is_number()) {
+        return PropertyListValue(Date(payload.get<double>()));
+    } else if (tag == "$real" && payload.is_string()) {
+        const auto& text = payload.get_ref<const std::string&>();
+        if (text == "nan")
+            return PropertyListValue(std::numeric_limits<double>::quiet_NaN());
+        if (text == "inf" || text == "-inf")
+            return PropertyListValue(text == "inf" ? HUGE_VAL : -HUGE_VAL);
+    }
+    return std::nullopt;
+}
+
+// Nothing for a value no property list holds (null, a malformed tag, nesting too deep).
+std::optional<PropertyListValue> fromJSON(const JSON& json, int depth)
+{
+    if (depth > maximumNestingDepth)
+        return std::nullopt;
+    switch (json.type()) {
+    case JSON::value_t::boolean: return PropertyListValue(json.get<bool>());
+    case JSON::value_t::number_integer: return PropertyListValue(json.get<std::int64_t>());
+    case JSON::value_t::number_unsigned: {
+        auto number = json.get<std::uint64_t>();
+        if (std::in_range<std::int64_t>(number))
+            return PropertyListValue(static_cast<std::int64_t>(number));
+        return PropertyListValue(static_cast<double>(number));
+    }
+    case JSON::value_t::number_float: return PropertyListValue(json.get<double>());
+    case JSON::value_t::string: return PropertyListValue(String(json.get_ref<const std::string&>()));
+    case JSON::value_t::array: {
+        PropertyListValue::Array array;
+        array.reserve(json.size());
+        for (const auto& element : json) {
+            auto value = fromJSON(element, depth + 1);
+            if (!value)
+                return std::nullopt;
+            array.push_back(std::move(*value));
+        }
+        return PropertyListValue(std::move(array));
+    }
+    case JSON::value_t::object: {
+        if (json.size() == 1 && json.begin().key().starts_with('$') && !json.begin().key().starts_with("$$"))
+            if (auto tagged = taggedFromJSON(json.begin().key(), json.begin().value()))
+                return tagged;
+        Dictionary dictionary;
+        for (const auto& [key, element] : json.items()) {
+            auto value = fromJSON(element, depth + 1);
+            if (!value)
+                return std::nullopt;
+            dictionary.insert_or_assign(unescapedKey(key), std::move(*value));
+        }
+        return PropertyListValue(std::move(dictionary));
+    }
+    default: return std::nullopt;
+    }
+}
+
+// The domain files.
+
+std::string preferencesDirectoryPath()
+{
+    return FileManager::defaultManager()->preferencesDirectory().path().utf8();
+}
+
+std::string domainFilePath(const String& name)
+{
+    return preferencesDirectoryPath() + "/" + name.utf8() + ".json";
+}
+
+// Holds the Preferences folder's lock so that processes sharing a domain read, change and write its file
+// one at a time. Best effort: without the folder there is nothing to guard.
+class PreferencesLock {
+public:
+    PreferencesLock()
+        : m_fd(::open(preferencesDirectoryPath().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) { }
+    }
+    ~PreferencesLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    PreferencesLock(const PreferencesLock&) = delete;
+    PreferencesLock& operator=(const PreferencesLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+// Moves an unreadable file out of the way rather than letting the next write destroy what is left of it.
+bool setAside(const std::string& path)
+{
+    std::string asidePath = path + ".unreadable";
+    if (::rename(path.c_str(), asidePath.c_str()) != 0) {
+        defaultsLog().error("Could not set the unreadable defaults file %{public}@ aside: errno %d", path, errno);
+        return false;
+    }
+    defaultsLog().error("Set the unreadable defaults file %{public}@ aside as %{public}@", path, asidePath);
+    return true;
+}
+
+void writeDomainFile(const String& name, const Dictionary& values)
+{
+    std::error_code ignored; // a folder that cannot be made fails the write below, which reports it
+    std::filesystem::create_directories(preferencesDirectoryPath(), ignored);
+    std::string text = toJSON(values).dump(2, ' ', false, JSON::error_handler_t::replace) + "\n";
+    FileIO::writeFile(domainFilePath(name), Data::fromString(text), true);
+}
+
+// False, logged, when the file could not be written.
+bool saveDomainFile(const String& name, const Dictionary& values)
+{
+    try {
+        writeDomainFile(name, values);
+        return true;
+    } catch (const Error& error) {
+        defaultsLog().error("Could not save the defaults of %{public}@: %@", name, error.description());
+        return false;
+    }
+}
+
+// What the domain's file holds; a missing file is an empty domain. A damaged file is set aside and
+// replaced by the keys that could still be read.
+Dictionary readDomainFile(const String& name)
+{
+    std::string path = domainFilePath(name);
+    Data data;
+    try {
+        data = FileIO::readFile(path);
+    } catch (const Error& error) {
+        if (error.code() == CocoaError::fileReadNoSuchFile)
+            return {};
+        defaultsLog().error("Could not read the defaults of %{public}@: %@", name, error.description());
+        setAside(path);
+        return {};
+    }
+    Dictionary values;
+    auto json = JSON::parse(data.view(), nullptr, false);
+    bool isDamaged = json.is_discarded() || !json.is_object();
+    if (!isDamaged) {
+        for (const auto& [key, element] : json.items()) {
+            if (auto value = fromJSON(element, 1))
+                values.insert_or_assign(unescapedKey(key), std::move(*value));
+            else
+                isDamaged = true;
+        }
+    }
+    if (isDamaged) {
+        defaultsLog().error("The defaults file of %{public}@ is damaged", name);
+        if (setAside(path) && !values.empty())
+            saveDomainFile(name, values);
+    }
+    return values;
+}
+
+
+} // namespace
+
+std::shared_ptr<UserDefaults::Domain> UserDefaults::Domain::named(const String& name)
+{
+    static auto* domains = new std::map<std::string, std::shared_ptr<Domain>>;
+    static auto* mutex = new std::mutex;
+    std::lock_guard lock(*mutex);
+    auto& domain = (*domains)[name.utf8()];
+    if (!domain)
+        domain = std::make_shared<Domain>(name);
+    return domain;
+}
+
+UserDefaults::Domain::Domain(String name)
+    : m_name(std::move(name))
+{
+}
+
+std::optional<PropertyListValue> UserDefaults::Domain::value(const String& key)
+{
+    std::lock_guard lock(m_mutex);
+    loadIfNeeded();
+    auto found = m_values->find(key);
+    return found == m_values->end() ? std::nullopt : std::optional(found->second);
+}
+
+UserDefaults::Dictionary UserDefaults::Domain::allValues()
+{
+    std::lock_guard lock(m_mutex);
+    loadIfNeeded();
+    return *m_values;
+}
+
+bool UserDefaults::Domain::change(const String& key, const std::optional<PropertyListValue>& newValue)
+{
+    std::lock_guard lock(m_mutex);
+    PreferencesLock fileLock;
+    Dictionary latest = readDomainFile(m_name);
+    bool isChanged = newValue || latest.contains(key);
+    if (!isChanged && m_unsaved.empty()) {
+        m_values = std::move(latest);
+        return false;
+    }
+    m_unsaved.insert_or_assign(key, newValue);
+    for (const auto& [unsavedKey, unsavedValue] : m_unsaved) {
+        if (unsavedValue)
+            latest.insert_or_assign(unsavedKey, *unsavedValue);
+        else
+            latest.erase(unsavedKey);
+    }
+    m_values = std::move(latest);
+    if (saveDomainFile(m_name, *m_values))
+        m_unsaved.clear();
+    return isChanged;
+}
+
+void UserDefaults::Domain::removeAll()
+{
+    std::lock_guard lock(m_mutex);
+    PreferencesLock fileLock;
+    m_values = Dictionary();
+    m_unsaved.clear();
+    std::string path = domainFilePath(m_name);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        defaultsLog().error("Could not remove the defaults file %{public}@: errno %d", path, errno);
+}
+
+void UserDefaults::Domain::loadIfNeeded()
+{
+    if (m_values)
+        return;
+    PreferencesLock fileLock;
+    m_values = readDomainFile(m_name);
+}
+
+} // namespace Foundation
