@@ -145,6 +145,55 @@ TEST(URLString, RejectsTextThatIsNoURL)
     EXPECT_EQ(relative->path(), "folder/file");
 }
 
+// The host of a URL decides which items a person is offered, so an authority is taken only when it reads
+// one way.
+TEST(URLString, AnAuthorityIsTakenOnlyWhenItNamesOneHost)
+{
+    struct Case {
+        const char* text;
+        std::optional<const char*> host;
+        std::optional<std::int64_t> port = std::nullopt;
+    };
+    const Case cases[] = {
+        {"https://a@b@evil.com/", std::nullopt},
+        {"https://bank.example@evil.com/", "evil.com"},
+        {"https://user:secret@bank.example:8443/", "bank.example", 8443},
+        {"https://bank.example:443x/", std::nullopt},
+        {"https://bank.example:-1/", std::nullopt},
+        {"https://bank.example:80:90/", std::nullopt},
+        {"https://bank.example:/", "bank.example"},
+        {"http://[::1", std::nullopt},
+        {"http://[::1]x/", std::nullopt},
+        {"http://[bank.example]/", std::nullopt},
+        {"http://[::1]:8080/", "[::1]", 8080},
+        {"http://[v1.fe80::a+en1]/", "[v1.fe80::a+en1]"},
+        {"http://bank[1].example/", std::nullopt},
+        // Decoding may spell a name out, never make another of it.
+        {"https://%62ank.example/", "bank.example"},
+        {"https://evil.com%2F.bank.example/", std::nullopt},
+        {"https://bank.example%40evil.com/", std::nullopt},
+        {"https://evil.com%00.bank.example/", std::nullopt},
+        {"https://%C3%BCber.example/", "\u00fcber.example"},
+        {"https://%C3.example/", std::nullopt},
+    };
+    for (const auto& test : cases) {
+        auto url = URL::string(test.text);
+        if (!test.host) {
+            EXPECT_FALSE(url) << test.text;
+            continue;
+        }
+        ASSERT_TRUE(url) << test.text;
+        EXPECT_EQ(url->host(), String(*test.host)) << test.text;
+        EXPECT_EQ(url->port(), test.port) << test.text;
+        EXPECT_EQ(url->absoluteString(), test.text);
+    }
+    // Texts with no authority keep parsing as they did.
+    EXPECT_EQ(URL::string("otpauth://totp/Bank:anna@bank.example?secret=JBSWY3DP")->host(), String("totp"));
+    EXPECT_EQ(URL::string("mailto:anna@bank.example")->host(), std::nullopt);
+    EXPECT_EQ(URL::string("file:///tmp/a")->host(), std::nullopt);
+    EXPECT_EQ(URL::string("tel://+1(555)0100")->host(), String("+1(555)0100"));
+}
+
 TEST(UUID, NewIdentifiersAreRandomVersion4InUpperCase)
 {
     Foundation::UUID first;
