@@ -1,6 +1,7 @@
 // A vault of 10,000 items in the record store: how long unlocking (the key derivation aside) and showing
 // the first list take, and each filter, sort and search keystroke after it. Aims: unlock and first list
-// under 50 ms, a search keystroke under 5 ms.
+// under 50 ms, a search keystroke under 5 ms. The unlock is timed in a fresh process each time, as a person
+// meets it after a launch: opening the store (the launch) apart, then the vault key and the first list.
 #include "Shared/Stores/AttachmentDataStore.hpp"
 #include "Shared/Crypto/Cryptor.hpp"
 #include "Shared/Model/Global.hpp"
@@ -17,9 +18,15 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Shared;
@@ -40,10 +47,17 @@ struct Vault {
     std::unique_ptr<Cryptor::Key> key;
     std::shared_ptr<RecordStore> store;
 
-    Vault()
+    std::filesystem::path home;
+    bool owner = true;
+
+    // Everything lives in a folder of its own, never in the user's data.
+    static std::filesystem::path folder() { return std::filesystem::temp_directory_path() / ("RecordStoreBenchmark-" + std::to_string(getpid())); }
+
+    // The stores over the folder, as a launch makes them, still locked.
+    Vault(std::filesystem::path folder, bool makesItems)
+        : home(std::move(folder))
+        , owner(makesItems)
     {
-        // Everything lives in a folder of its own, never in the user's data.
-        auto home = std::filesystem::temp_directory_path() / ("RecordStoreBenchmark-" + std::to_string(getpid()));
         std::filesystem::create_directories(home);
         ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
@@ -54,6 +68,8 @@ struct Vault {
         attachments = Foundation::make<AttachmentDataStore>(
             Basalwork::File::Location::appGroup(Global::App::appGroupIdentifier(), Foundation::String("Library/Application Support/AttachmentStore")),
             Foundation::FileManager::defaultManager(), cryptor);
+        if (!makesItems)
+            return;
         key = std::make_unique<Cryptor::Key>(Cryptor::Key::random());
         cryptor->unlock(key->copy());
         store = open();
@@ -103,14 +119,76 @@ struct Vault {
     ~Vault()
     {
         store.reset();
-        std::filesystem::remove_all(std::filesystem::temp_directory_path() / ("RecordStoreBenchmark-" + std::to_string(getpid())));
+        if (owner)
+            std::filesystem::remove_all(home);
     }
 };
 
 Vault& vault()
 {
-    static Vault instance;
+    static Vault instance(Vault::folder(), true);
     return instance;
+}
+
+std::string hex(const Cryptor::Key& key)
+{
+    std::string text;
+    char digits[3];
+    for (std::size_t i = 0; i < Cryptor::Key::byteCount; ++i) {
+        std::snprintf(digits, sizeof digits, "%02x", key.bytes()[i]);
+        text += digits;
+    }
+    return text;
+}
+
+// The fresh process: opens the stores over the vault, then takes the key and asks for the first list.
+// Writes "<open seconds> <unlock seconds>" on the descriptor.
+int firstUnlock(const char* home, const char* keyText, int reportFd)
+{
+    using Clock = std::chrono::steady_clock;
+    std::uint8_t bytes[Cryptor::Key::byteCount];
+    for (std::size_t i = 0; i < Cryptor::Key::byteCount; ++i)
+        bytes[i] = static_cast<std::uint8_t>(std::stoi(std::string(keyText + 2 * i, 2), nullptr, 16));
+    auto start = Clock::now();
+    Vault fresh(home, false);
+    fresh.store = fresh.open();
+    auto opened = Clock::now();
+    fresh.cryptor->unlock(Cryptor::Key::fromBytes(bytes, sizeof bytes));
+    auto list = fresh.store->entryIndices(Filter::allItems(), SortMethod::alphabetical);
+    auto listed = Clock::now();
+    if (list.size() != itemCount)
+        return 1;
+    auto seconds = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
+    auto text = std::to_string(seconds(start, opened)) + " " + std::to_string(seconds(opened, listed));
+    return write(reportFd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1;
+}
+
+// Runs `firstUnlock` in a new process of this program; nothing when it failed.
+std::optional<std::pair<double, double>> measureFirstUnlock(const Vault& shared)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return std::nullopt;
+    auto key = hex(*shared.key);
+    auto fd = std::to_string(fds[1]);
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        execl("/proc/self/exe", "RecordStoreBenchmark", "--first-unlock", shared.home.c_str(), key.c_str(), fd.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char text[128] = {};
+    auto length = child > 0 ? read(fds[0], text, sizeof text - 1) : -1;
+    close(fds[0]);
+    int status = 0;
+    if (child <= 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || length <= 0)
+        return std::nullopt;
+    double open = 0;
+    double unlock = 0;
+    if (std::sscanf(text, "%lf %lf", &open, &unlock) != 2)
+        return std::nullopt;
+    return std::pair(open, unlock);
 }
 
 void OpenStore(benchmark::State& state)
@@ -121,22 +199,24 @@ void OpenStore(benchmark::State& state)
 }
 BENCHMARK(OpenStore)->Unit(benchmark::kMillisecond);
 
-// The vault key arrives (the key derivation is done); the list asks for its first page.
+// In a fresh process each time: the vault key arrives (the key derivation is done) and the list asks for
+// its first page. The store's opening, which a launch does before anyone types, is shown apart.
 void UnlockAndFirstList(benchmark::State& state)
 {
     auto& shared = vault();
+    double opening = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        shared.cryptor->lock();
-        state.ResumeTiming();
-        shared.cryptor->unlock(shared.key->copy());
-        auto list = shared.store->entryIndices(Filter::allItems(), SortMethod::alphabetical);
-        if (list.size() != itemCount)
-            state.SkipWithError("the list lost items");
-        benchmark::DoNotOptimize(list);
+        auto measured = measureFirstUnlock(shared);
+        if (!measured) {
+            state.SkipWithError("the fresh process did not unlock and list every item");
+            break;
+        }
+        opening += measured->first;
+        state.SetIterationTime(measured->second);
     }
+    state.counters["open_ms"] = benchmark::Counter(opening * 1000 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)));
 }
-BENCHMARK(UnlockAndFirstList)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UnlockAndFirstList)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The same for a vault whose summaries an earlier build wrote: the first unlock makes them again from
 // the items (and stores them); every later one opens them as above.
@@ -205,3 +285,15 @@ void AutoFillDomain(benchmark::State& state)
 BENCHMARK(AutoFillDomain)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::string(argv[1]) == "--first-unlock")
+        return firstUnlock(argv[2], argv[3], std::atoi(argv[4]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
