@@ -678,11 +678,113 @@ void sortByTitle(std::vector<Keyed>::iterator begin, std::vector<Keyed>::iterato
     });
 }
 
+// A shorter list sorts faster than it is told apart from the last.
+constexpr std::size_t minimumReusedOrder = 1024;
+
+// Whether `lhs` comes before `rhs` in the order the sorts above give: the whole keys, ties in identifier
+// order (reversed with the titles for the descending title order).
+bool precedes(const RecordStore::Index::Summary& lhs, const RecordStore::Index::Summary& rhs, SortMethod sortMethod)
+{
+    auto byID = [&] {
+        if (lhs.idPrefix != rhs.idPrefix)
+            return lhs.idPrefix < rhs.idPrefix;
+        return lhs.index.entryID.utf8() < rhs.index.entryID.utf8();
+    };
+    auto byDate = [&](Foundation::Date EntryIndex::*date, bool descending) {
+        auto left = orderOf(lhs.index.*date);
+        auto right = orderOf(rhs.index.*date);
+        if (left != right)
+            return descending ? left > right : left < right;
+        return byID();
+    };
+    switch (sortMethod) {
+    case SortMethod::alphabetical:
+        if (int order = lhs.sortKey.compare(rhs.sortKey); order != 0)
+            return order < 0;
+        return byID();
+    case SortMethod::alphabeticalDesc: return precedes(rhs, lhs, SortMethod::alphabetical);
+    case SortMethod::modifiedAtDesc: return byDate(&EntryIndex::modifiedAt, true);
+    case SortMethod::modifiedAt: return byDate(&EntryIndex::modifiedAt, false);
+    case SortMethod::createdAtDesc: return byDate(&EntryIndex::createdAt, true);
+    case SortMethod::createdAt:
+    case SortMethod::unsorted: return byDate(&EntryIndex::createdAt, false);
+    }
+    return false;
+}
+
+// Summaries by address, each found once: open addressing over the addresses, which a multiplication
+// spreads well enough.
+class SummarySet {
+public:
+    explicit SummarySet(const std::vector<std::shared_ptr<const RecordStore::Index::Summary>>& summaries)
+    {
+        std::size_t size = 16;
+        while (size < summaries.size() * 2)
+            size *= 2;
+        m_slots.assign(size, nullptr);
+        m_mask = size - 1;
+        for (const auto& summary : summaries)
+            m_slots[slotOf(summary.get())] = summary.get();
+    }
+
+    // Whether the summary is in the set and not taken before; takes it.
+    bool take(const void* summary)
+    {
+        auto& slot = m_slots[slotOf(summary)];
+        if (slot != summary)
+            return false;
+        slot = taken();
+        return true;
+    }
+
+    bool contains(const void* summary) const { return m_slots[slotOf(summary)] == summary; }
+
+private:
+    // A slot once held a summary that is taken now: lookups go on past it.
+    const void* taken() const { return &m_mask; }
+
+    std::size_t slotOf(const void* summary) const
+    {
+        auto slot = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(summary) >> 4) * 0x9E3779B97F4A7C15ull) & m_mask;
+        while (m_slots[slot] != nullptr && m_slots[slot] != summary)
+            slot = (slot + 1) & m_mask;
+        return slot;
+    }
+
+    std::vector<const void*> m_slots;
+    std::size_t m_mask = 0;
+};
+
 } // namespace
 
-std::vector<std::shared_ptr<const EntryIndex>> RecordStore::Index::sorted(std::vector<std::shared_ptr<const Summary>> summaries,
-                                                                           Settings::Items::SortMethod sortMethod)
+RecordStore::Index::Order RecordStore::Index::ordered(std::vector<std::shared_ptr<const Summary>> summaries, SortMethod sortMethod,
+                                                      const Order* previous)
 {
+    Order order {sortMethod, {}, summaries.size()};
+    if (previous && previous->sortMethod == sortMethod && summaries.size() >= minimumReusedOrder) {
+        SummarySet current(summaries);
+        std::vector<std::shared_ptr<const Summary>> kept;
+        kept.reserve(summaries.size());
+        for (const auto& summary : previous->summaries)
+            if (current.take(summary.get()))
+                kept.push_back(summary);
+        // Those the last order lacks: new and changed items, or a wholly different list.
+        const auto fresh = summaries.size() - kept.size();
+        if (fresh <= summaries.size() / 8) {
+            std::vector<std::shared_ptr<const Summary>> added;
+            added.reserve(fresh);
+            for (auto& summary : summaries)
+                if (current.contains(summary.get()))
+                    added.push_back(std::move(summary));
+            auto addedInOrder = ordered(std::move(added), sortMethod).summaries;
+            order.summaries.reserve(summaries.size());
+            std::merge(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()), std::make_move_iterator(addedInOrder.begin()),
+                       std::make_move_iterator(addedInOrder.end()), std::back_inserter(order.summaries),
+                       [&](const auto& lhs, const auto& rhs) { return precedes(*lhs, *rhs, sortMethod); });
+            order.sortedAfresh = fresh;
+            return order;
+        }
+    }
     // Sorted as flat keys: comparing a hundred thousand summaries where they lie in memory costs more
     // than the sort itself.
     std::vector<Keyed> keyed(summaries.size());
@@ -711,15 +813,33 @@ std::vector<std::shared_ptr<const EntryIndex>> RecordStore::Index::sorted(std::v
     case SortMethod::createdAt:
     case SortMethod::unsorted: byDate(&EntryIndex::createdAt, false); break;
     }
-    // The summaries themselves, sharing their owner's count.
+    order.summaries.reserve(summaries.size());
+    for (const auto& entry : keyed)
+        order.summaries.push_back(std::move(summaries[entry.position]));
+    return order;
+}
+
+std::vector<std::shared_ptr<const EntryIndex>> RecordStore::Index::entries(const Order& order)
+{
     std::vector<std::shared_ptr<const EntryIndex>> result;
-    result.reserve(summaries.size());
-    for (const auto& entry : keyed) {
-        auto& summary = summaries[entry.position];
-        const auto* index = &summary->index;
-        result.emplace_back(std::move(summary), index);
-    }
+    result.reserve(order.summaries.size());
+    for (const auto& summary : order.summaries)
+        result.emplace_back(summary, &summary->index);
     return result;
+}
+
+std::shared_ptr<const RecordStore::Index::Order> RecordStore::Index::rememberOrder(std::shared_ptr<const Order> order) const
+{
+    // A short list sorts afresh anyway; it would only push out the long one.
+    if (order->summaries.size() < minimumReusedOrder)
+        return order;
+    std::swap(order, m_lastOrder);
+    return order;
+}
+
+std::vector<std::shared_ptr<const EntryIndex>> RecordStore::Index::sorted(std::vector<std::shared_ptr<const Summary>> summaries, SortMethod sortMethod)
+{
+    return entries(ordered(std::move(summaries), sortMethod));
 }
 
 std::int64_t RecordStore::Index::count(const Entry::Filter& filter, bool safeForInspectionOnly) const

@@ -69,6 +69,24 @@ public:
                                                        const std::optional<Foundation::String>& associatedDomain, bool safeForInspectionOnly) const;
     static std::vector<std::shared_ptr<const EntryIndex>> sorted(std::vector<std::shared_ptr<const Summary>> summaries,
                                                                  Settings::Items::SortMethod sortMethod);
+    // Summaries in the order a sort gave them. A summary never changes, so one that is in the next sort
+    // too sorts where it sorted before: a sync that changed a few items sorts those few and merges them
+    // in, rather than sorting the whole vault again.
+    struct Order {
+        Settings::Items::SortMethod sortMethod {};
+        std::vector<std::shared_ptr<const Summary>> summaries;
+        // How many of them this sort had to order itself: all, or only those the previous order lacked.
+        std::size_t sortedAfresh = 0;
+    };
+    static Order ordered(std::vector<std::shared_ptr<const Summary>> summaries, Settings::Items::SortMethod sortMethod,
+                         const Order* previous = nullptr);
+    // The entries of an order, sharing their summaries' counts.
+    static std::vector<std::shared_ptr<const EntryIndex>> entries(const Order& order);
+    // The last order of a long list made from this index, for the next sort to start from. It keeps
+    // its summaries, those of items gone since included, until the next one or the index's end.
+    const std::shared_ptr<const Order>& lastOrder() const { return m_lastOrder; }
+    // Answers the order it replaces, for the caller to let go of outside the store's lock.
+    std::shared_ptr<const Order> rememberOrder(std::shared_ptr<const Order> order) const;
     std::int64_t count(const Entry::Filter& filter, bool safeForInspectionOnly) const;
     bool hasEntries(const Entry::Filter& filter, bool safeForInspectionOnly) const;
     bool hasEntries(const Foundation::String& associatedDomain, bool safeForInspectionOnly) const;
@@ -102,6 +120,7 @@ private:
     // an empty slot.
     std::vector<std::uint32_t> m_slots;
     mutable bool m_searchDataIsPrepared = false;
+    mutable std::shared_ptr<const Order> m_lastOrder;
 };
 
 } // namespace Shared

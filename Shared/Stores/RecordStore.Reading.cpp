@@ -205,9 +205,22 @@ std::vector<std::shared_ptr<const EntryIndex>> RecordStore::sharedEntryIndices(c
                                                                                const std::optional<Foundation::String>& searchText,
                                                                                const std::optional<Foundation::String>& associatedDomain) const
 {
-    auto selected = withIndex([&](const Index& index, bool safeOnly) { return index.select(filter, searchText, associatedDomain, safeOnly); });
+    std::shared_ptr<const Index::Order> previous;
+    auto selected = withIndex([&](const Index& index, bool safeOnly) {
+        previous = index.lastOrder();
+        return index.select(filter, searchText, associatedDomain, safeOnly);
+    });
     // Sorting a whole vault takes a while: other readers need not wait for it.
-    return Index::sorted(std::move(selected), sortMethod);
+    auto order = std::make_shared<const Index::Order>(Index::ordered(std::move(selected), sortMethod, previous.get()));
+    previous.reset();
+    auto entries = Index::entries(*order);
+    {
+        // An index opened since may start from it too: an order only says where a sort starts.
+        std::lock_guard lock(m_indexMutex);
+        if (m_index)
+            order = m_index->rememberOrder(std::move(order));
+    }
+    return entries;
 }
 
 std::int64_t RecordStore::count(const Entry::Filter& filter) const

@@ -766,15 +766,24 @@ void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<
             std::vector<AuthenticationServices::ASPasswordCredentialIdentity> identities;
             std::pair<std::uint64_t, bool> source;
             // The index's own summaries: a copy of a large vault's would be most of this job's memory.
+            std::shared_ptr<const Index::Order> previous;
             auto selected = self->withIndex([&](const Index& index, bool safeOnly) {
                 source = {index.version(), safeOnly};
+                previous = index.lastOrder();
                 return index.select(Entry::Filter::allItems(), std::nullopt, std::nullopt, safeOnly);
             });
             // Every sync's end asks; most change nothing.
             if (onlyIfChanged && self->m_credentialStoreSource == source)
                 return;
             built = true;
-            auto items = Index::sorted(std::move(selected), Settings::Items::SortMethod::alphabetical);
+            auto order = std::make_shared<const Index::Order>(Index::ordered(std::move(selected), Settings::Items::SortMethod::alphabetical, previous.get()));
+            previous.reset();
+            auto items = Index::entries(*order);
+            {
+                std::lock_guard lock(self->m_indexMutex);
+                if (self->m_index)
+                    order = self->m_index->rememberOrder(std::move(order));
+            }
             // Most items name one site: growing the list by doubling would hold half as much again.
             identities.reserve(items.size() + items.size() / 8);
             for (const auto& shared : items) {

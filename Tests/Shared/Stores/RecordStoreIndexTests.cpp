@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
+#include <random>
+#include <set>
 #include <string>
 
 using namespace Shared;
@@ -196,4 +199,67 @@ TEST(RecordStoreIndex, SortsAsTheWholeKeysOrderWhateverTheirFirstBytesShare)
     check(SortMethod::createdAtDesc, byDate(&EntryIndex::createdAt, true));
     check(SortMethod::createdAt, byDate(&EntryIndex::createdAt, false));
     check(SortMethod::unsorted, byDate(&EntryIndex::createdAt, false));
+}
+
+// A sort that starts from the last order (a sync changed, added and removed a few items) sorts only the
+// summaries the last order lacks and gives exactly the order of a sort of all of them; one that changed
+// too much, or by another method, sorts afresh.
+TEST(RecordStoreIndex, ASortFromTheLastOrderGivesTheOrderOfASortAfresh)
+{
+    using Index = RecordStore::Index;
+    using Summary = std::shared_ptr<const Index::Summary>;
+    Index index(Settings::Items::SearchableFields::titleTags);
+    std::mt19937 random(20261211);
+    const char* titles[] = {"Bank", "Bank account at the corner 1", "Bank account at the corner 2", "bank", "Bänk", "", "Mail"};
+    const double dates[] = {0, -0.0, -5, 3.5, 1e9};
+    std::size_t made = 0;
+    auto make = [&](std::optional<Foundation::String> id = std::nullopt) {
+        EntryIndex entry;
+        entry.entryID = id ? *id : Foundation::String((made % 3 ? "ABCDEFGH-" : "X-") + std::to_string(made));
+        ++made;
+        entry.title = titles[random() % 7];
+        entry.createdAt = Foundation::Date(dates[random() % 5]);
+        entry.modifiedAt = Foundation::Date(dates[random() % 5]);
+        return index.prepare(std::move(entry)).summary;
+    };
+    std::vector<Summary> summaries;
+    for (int i = 0; i < 3000; ++i)
+        summaries.push_back(make());
+    auto same = [](const Index::Order& lhs, const Index::Order& rhs) {
+        return std::ranges::equal(lhs.summaries, rhs.summaries, [](const Summary& a, const Summary& b) { return a.get() == b.get(); });
+    };
+    const SortMethod methods[] = {SortMethod::alphabetical, SortMethod::alphabeticalDesc, SortMethod::modifiedAtDesc, SortMethod::modifiedAt,
+                                  SortMethod::createdAtDesc, SortMethod::createdAt, SortMethod::unsorted};
+    for (int round = 0; round < 40; ++round) {
+        const auto method = methods[round % 7];
+        auto previous = Index::ordered(summaries, method);
+        // A few changes most rounds; now and then most of the list.
+        const std::size_t changes = round % 10 == 9 ? summaries.size() / 3 : random() % 40;
+        std::size_t fresh = 0;
+        for (std::size_t change = 0; change < changes; ++change) {
+            auto at = random() % summaries.size();
+            switch (random() % 3) {
+            case 0: summaries.erase(summaries.begin() + static_cast<std::ptrdiff_t>(at)); break;
+            case 1:
+                summaries.insert(summaries.begin() + static_cast<std::ptrdiff_t>(at), make());
+                ++fresh;
+                break;
+            default:
+                summaries[at] = make(summaries[at]->index.entryID);
+                ++fresh;
+            }
+        }
+        // A summary added and then changed again counts once.
+        std::set<const Index::Summary*> before;
+        for (const auto& summary : previous.summaries)
+            before.insert(summary.get());
+        fresh = static_cast<std::size_t>(std::ranges::count_if(summaries, [&](const Summary& summary) { return !before.contains(summary.get()); }));
+        auto afresh = Index::ordered(summaries, method);
+        auto following = Index::ordered(summaries, method, &previous);
+        ASSERT_TRUE(same(following, afresh)) << "round " << round << ", method " << static_cast<int>(method);
+        EXPECT_EQ(following.sortedAfresh, changes < 100 ? fresh : summaries.size()) << "round " << round;
+        auto byAnother = Index::ordered(summaries, methods[(round + 1) % 7], &previous);
+        EXPECT_EQ(byAnother.sortedAfresh, summaries.size());
+        EXPECT_TRUE(same(byAnother, Index::ordered(summaries, methods[(round + 1) % 7])));
+    }
 }
