@@ -284,6 +284,38 @@ void AutoFillDomain(benchmark::State& state)
 }
 BENCHMARK(AutoFillDomain)->Unit(benchmark::kMillisecond);
 
+// The whole vault sorted by title after a sync changed one item, from nothing and from the last order,
+// over summaries in memory (the store's part of a list that follows a synced change).
+void SortAfterAChange(benchmark::State& state, bool fromLastOrder)
+{
+    RecordStore::Index index(Settings::Items::SearchableFields::titleTags);
+    const char* words[] = {"Bank", "Mail", "Forum", "Shop", "Cloud", "Router", "Server", "Travel"};
+    std::vector<std::shared_ptr<const RecordStore::Index::Summary>> summaries;
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        EntryIndex entry;
+        entry.entryID = Foundation::UUID().uuidString();
+        entry.title = Foundation::String(std::string(words[i % 8]) + " " + std::to_string((i * 7919) % state.range(0)));
+        summaries.push_back(index.prepare(std::move(entry)).summary);
+    }
+    auto last = RecordStore::Index::ordered(summaries, SortMethod::alphabetical);
+    std::int64_t round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto& item = summaries[static_cast<std::size_t>(round * 7919) % summaries.size()];
+        EntryIndex changed = item->index;
+        changed.title = Foundation::String("Changed " + std::to_string(round++));
+        item = index.prepare(std::move(changed)).summary;
+        state.ResumeTiming();
+        auto order = RecordStore::Index::ordered(summaries, SortMethod::alphabetical, fromLastOrder ? &last : nullptr);
+        benchmark::DoNotOptimize(RecordStore::Index::entries(order));
+        state.PauseTiming();
+        last = std::move(order);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK_CAPTURE(SortAfterAChange, afresh, false)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SortAfterAChange, fromLastOrder, true)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

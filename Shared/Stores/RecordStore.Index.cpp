@@ -777,10 +777,16 @@ RecordStore::Index::Order RecordStore::Index::ordered(std::vector<std::shared_pt
                 if (current.contains(summary.get()))
                     added.push_back(std::move(summary));
             auto addedInOrder = ordered(std::move(added), sortMethod).summaries;
+            // Each one's place is found by halving, not by comparing it with every item before it.
             order.summaries.reserve(summaries.size());
-            std::merge(std::make_move_iterator(kept.begin()), std::make_move_iterator(kept.end()), std::make_move_iterator(addedInOrder.begin()),
-                       std::make_move_iterator(addedInOrder.end()), std::back_inserter(order.summaries),
-                       [&](const auto& lhs, const auto& rhs) { return precedes(*lhs, *rhs, sortMethod); });
+            auto from = kept.begin();
+            for (auto& summary : addedInOrder) {
+                auto place = std::partition_point(from, kept.end(), [&](const auto& keptOne) { return precedes(*keptOne, *summary, sortMethod); });
+                std::move(from, place, std::back_inserter(order.summaries));
+                order.summaries.push_back(std::move(summary));
+                from = place;
+            }
+            std::move(from, kept.end(), std::back_inserter(order.summaries));
             order.sortedAfresh = fresh;
             return order;
         }
