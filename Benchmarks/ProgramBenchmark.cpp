@@ -6,10 +6,13 @@
 //
 // For each N, in fresh processes, each figure the first of its process (no best-of):
 // - unlock: Return on the lock screen to the list drawn, the key derivation shown apart;
-// - search: the first keystroke in the search field to the list redrawn;
+// - search: the first keystroke in the search field to the list redrawn, as the list appears; then, once
+//   it has settled, the medians of keystrokes that narrow the list to one item and widen it back;
 // - sync: a second installation on the same container saves a new item; from its save key to the list of
 //   the first redrawn with it;
 // - quit: the quit key to the process's end; peak memory: the first installation's, unlocked;
+// - unlock again in a new process over the container it last read (each measurement's copy of the vault
+//   is new to the program, so its first launch reads the whole container while the password is typed);
 // - a new installation's first sync whole; another quit half way through it and launched again: the quit,
 //   and the second launch's wait for the rest (its lock screen shows once it has every item).
 // The vaults are made with the program's own stores once and kept under build/program-bench/<N>; each
@@ -31,6 +34,7 @@
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -419,6 +423,25 @@ void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
     const double search = since(start);
     first.send("key Escape");
     first.waitFor(firstTitle, 120);
+    // Keystrokes once the list has made its search index, as most of a person's are: the median of ten
+    // that narrow the whole list to one item and of ten that widen it back.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    first.send("key f command");
+    first.screen();
+    std::vector<double> narrowing;
+    std::vector<double> widening;
+    for (int keystroke = 0; keystroke < 10; ++keystroke) {
+        start = Clock::now();
+        first.send("type q");
+        first.waitFor(searchedTitle, 120);
+        narrowing.push_back(since(start));
+        start = Clock::now();
+        first.send("key Delete");
+        first.waitFor(firstTitle, 120);
+        widening.push_back(since(start));
+    }
+    first.send("key Escape");
+    first.waitFor(firstTitle, 120);
 
     Program second(run / "second", container);
     second.unlock();
@@ -441,6 +464,21 @@ void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
     const double sync = since(start);
     second.quit();
     auto ending = first.quit();
+
+    // Launched again over the container it last read, unchanged since (as on most launches): the list
+    // opens without the launch reading the container meanwhile.
+    double unlockAtRest = 0;
+    {
+        Program again(run / "first", container);
+        again.waitFor("Is Locked");
+        again.send(std::string("type ") + masterPassword);
+        again.screen();
+        start = Clock::now();
+        again.send("key Return");
+        again.waitFor(firstTitle, 120);
+        unlockAtRest = since(start);
+        again.quit();
+    }
 
     // A new installation's first sync (its lock screen waits for it) uncut; then another cut short by a quit
     // half way through, and resumed at the next launch.
@@ -473,10 +511,17 @@ void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
     const auto resumedItems = itemsIn(run / "third");
 
     auto ms = [](double seconds) { return seconds * 1000; };
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
+    };
     std::printf("%8lld items: unlock to list %7.0f ms (key derivation %4.0f ms, the rest %6.0f ms); search keystroke %6.1f ms; "
                 "sync of one change %6.0f ms; quit %5.0f ms; peak memory %6.1f MiB\n",
                 static_cast<long long>(count), ms(unlock), ms(keyDerivation), ms(unlock - keyDerivation), ms(search), ms(sync), ms(ending.seconds),
                 ending.peakMiB);
+    std::printf("%8s        once settled: a keystroke narrowing to one item %5.1f ms, widening back %5.1f ms (medians of 10); "
+                "unlock to list over an unchanged container %5.0f ms (the rest %5.0f ms)\n",
+                "", ms(median(narrowing)), ms(median(widening)), ms(unlockAtRest), ms(unlockAtRest - keyDerivation));
     std::printf("%8s        a new installation's first sync takes %.0f ms to its lock screen; one quit half way (%s): the quit %5.0f ms; "
                 "its next launch to its lock screen "
                 "%7.0f ms (%lld of %lld items)\n",
