@@ -2,8 +2,13 @@
 
 #include "Platform/CloudKit/DatabaseFolder.hpp"
 #include "Platform/CloudKit/ItemResults.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/WorkerPool.hpp"
 
+#include <condition_variable>
+#include <exception>
 #include <limits>
+#include <mutex>
 #include <set>
 
 namespace CloudKit {
@@ -22,6 +27,81 @@ std::shared_ptr<CKRecord> withKeys(const std::shared_ptr<CKRecord>& record, cons
     return CKRecord::fromServer(record->recordType(), record->recordID(), std::move(fields),
                                 {record->recordChangeTag(), record->creationDate(), record->modificationDate()});
 }
+
+using RoundRecords = std::vector<std::pair<CKRecordID, Foundation::Result<std::shared_ptr<CKRecord>>>>;
+
+// The next round's records, read on another thread while this round's are handed over: reading the
+// batches and what the receiver does with a round (merging and saving it) each take a good part of a
+// large fetch, and neither needs the other. Whoever comes first reads them: the fetch reads them itself
+// when no thread has started on them, so a busy pool never keeps it waiting for nothing.
+class ReadAhead {
+public:
+    explicit ReadAhead(std::function<RoundRecords()> read)
+        : m_state(std::make_shared<State>())
+    {
+        m_state->read = std::move(read);
+        Foundation::DispatchQueue::global()->async([state = m_state] {
+            if (state->claim())
+                state->run();
+        });
+    }
+    // A read under way still uses what the fetch holds (the folder and the round): it ends first.
+    ~ReadAhead()
+    {
+        if (!m_state->claim())
+            m_state->wait();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The round's records, or what reading them threw.
+    RoundRecords take()
+    {
+        if (m_state->claim())
+            m_state->run();
+        else
+            m_state->wait();
+        if (m_state->error)
+            std::rethrow_exception(m_state->error);
+        return std::move(m_state->records);
+    }
+
+private:
+    struct State {
+        std::function<RoundRecords()> read;
+        RoundRecords records;
+        std::exception_ptr error;
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool claimed = false;
+        bool done = false;
+
+        bool claim()
+        {
+            std::lock_guard lock(mutex);
+            return !std::exchange(claimed, true);
+        }
+        void run()
+        {
+            try {
+                records = read();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            read = nullptr;
+            std::lock_guard lock(mutex);
+            done = true;
+            finished.notify_all();
+        }
+        void wait()
+        {
+            Foundation::WorkerPool::BlockingScope waiting;
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [this] { return done; });
+        }
+    };
+    std::shared_ptr<State> m_state;
+};
 
 } // namespace
 
@@ -72,14 +152,20 @@ void CKFetchRecordZoneChangesOperation::run(DatabaseFolder& folder, const std::o
 
         bool stopped = false;
         bool unread = false;
+        auto readRound = [&folder, &changes](std::size_t index) {
+            return std::make_unique<ReadAhead>([&folder, &round = changes.rounds[index]] { return folder.changedRecords(round); });
+        };
+        std::unique_ptr<ReadAhead> nextRound;
         for (std::size_t index = 0; index < changes.rounds.size() && !stopped; ++index) {
             // A fetch stops between rounds when cancelled: what it delivered ends with its token.
             if (index > 0 && isCancelled())
                 throw CKError(CKError::Code::operationCancelled, "The operation was cancelled");
             auto& round = changes.rounds[index];
-            std::vector<std::pair<CKRecordID, Foundation::Result<std::shared_ptr<CKRecord>>>> records;
+            RoundRecords records;
             try {
-                records = folder.changedRecords(round);
+                records = nextRound ? std::exchange(nextRound, nullptr)->take() : folder.changedRecords(round);
+                if (index + 1 < changes.rounds.size())
+                    nextRound = readRound(index + 1);
             } catch (const CKError& error) {
                 // The zone fails before the round's token: the next fetch delivers the round from the
                 // batches as they are then.
