@@ -47,6 +47,12 @@ void NSEntityDescription::addRelationship(NSRelationshipDescription relationship
     m_relationships.push_back(std::move(relationship));
 }
 
+void NSEntityDescription::addIndex(NSFetchIndexDescription index)
+{
+    requireMutable();
+    m_indexes.push_back(std::move(index));
+}
+
 void NSEntityDescription::setManagedObjectClass(std::string className, std::function<std::shared_ptr<NSManagedObject>()> factory)
 {
     requireMutable();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/CoreData/NSAttributeDescription.hpp"
+#include "Platform/CoreData/NSFetchIndexDescription.hpp"
 #include "Platform/CoreData/NSRelationshipDescription.hpp"
 #include "Platform/Foundation/NSObject.hpp"
 
@@ -50,6 +51,8 @@ public:
 
     void addAttribute(NSAttributeDescription attribute);
     void addRelationship(NSRelationshipDescription relationship);
+    const std::vector<NSFetchIndexDescription>& indexes() const { return m_indexes; }
+    void addIndex(NSFetchIndexDescription index);
 
     // Objects of this entity are made as `T`, a subclass of NSManagedObject made through `Foundation::make`.
     template <class T>
@@ -86,6 +89,7 @@ private:
     Foundation::String m_name;
     std::vector<NSAttributeDescription> m_attributes;
     std::vector<NSRelationshipDescription> m_relationships;
+    std::vector<NSFetchIndexDescription> m_indexes;
     std::string m_className = "NSManagedObject";
     std::function<std::shared_ptr<NSManagedObject>()> m_factory;
     bool m_isFrozen = false;

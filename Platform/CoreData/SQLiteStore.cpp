@@ -1,5 +1,6 @@
 #include "Platform/CoreData/SQLiteStore.hpp"
 
+#include "Platform/CoreData/BoundPredicate.hpp"
 #include "Platform/CoreData/CoreDataError.hpp"
 #include "Platform/CoreData/NSEntityDescription.hpp"
 #include "Platform/CoreData/NSManagedObjectModel.hpp"
@@ -104,6 +105,32 @@ std::string literal(const Value& value)
     if (const auto* uuid = value.as<Foundation::UUID>())
         return "X'" + hex(uuid->bytes().data(), uuid->bytes().size()) + "'";
     return "NULL";
+}
+
+// An index's WHERE clause holds no parameters: the predicate's values are written into it.
+std::string indexCondition(const NSPredicate& predicate, const NSEntityDescription& entity)
+{
+    BoundPredicate bound(predicate, entity);
+    auto fragment = bound.sql();
+    std::string condition;
+    std::size_t next = 0;
+    char quote = 0;
+    for (char c : fragment.text) {
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '?') {
+            const auto* value = next < fragment.bindings.size() ? std::get_if<Value>(&fragment.bindings[next++]) : nullptr;
+            if (!value || bound.usesBlock())
+                throw CoreDataError::make(CoreDataError::persistentStoreIncompatibleSchema,
+                                          "An index of " + entity.name().utf8() + " has a condition the store cannot keep.", "");
+            condition += literal(*value);
+            continue;
+        }
+        condition += c;
+    }
+    return condition;
 }
 
 std::string keyList(const std::vector<std::int64_t>& keys)
@@ -517,6 +544,23 @@ bool SQLiteStore::fitSchema(const NSManagedObjectModel& model, bool apply)
             std::string index = "_index_" + entity->name().utf8() + "_" + property.name.utf8();
             if (!indexes.count(lowercased(index)))
                 change("CREATE INDEX \"" + index + "\" ON " + table + " (" + quoted(property.name) + ")");
+        }
+        for (const auto& description : entity->indexes()) {
+            std::string index = "_index_" + entity->name().utf8() + "_" + description.name().utf8();
+            if (indexes.count(lowercased(index)))
+                continue;
+            std::string columns;
+            for (const auto& element : description.elements()) {
+                if (!entity->storedPropertyIndex(element.view()))
+                    throw CoreDataError::make(CoreDataError::persistentStoreIncompatibleSchema,
+                                              "The index " + index + " names " + element.utf8() + ", which " + entity->name().utf8() + " does not store.",
+                                              m_path);
+                columns += (columns.empty() ? "" : ", ") + quoted(element);
+            }
+            std::string sql = "CREATE INDEX \"" + index + "\" ON " + table + " (" + columns + ")";
+            if (const auto& predicate = description.partialIndexPredicate())
+                sql += " WHERE " + indexCondition(*predicate, *entity);
+            change(sql);
         }
     }
     // The history's triggers go on the tables made above.

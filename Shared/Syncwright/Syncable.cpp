@@ -20,6 +20,11 @@ void Syncable::addAttributes(CoreData::NSEntityDescription& entity)
     entity.addAttribute({localChangeCountKey, Type::integer64, false, std::int64_t(0)});
     entity.addAttribute({pushedChangeCountKey, Type::integer64, false, std::int64_t(0)});
     entity.addAttribute({isLocallyDeletedKey, Type::boolean, false, false, true});
+    // Every push asks for the locally modified objects, a few among the many that are not: the index
+    // holds only those, so the question costs what they are, not what the store holds.
+    CoreData::NSFetchIndexDescription locallyModified(Foundation::String("locallyModified"), {Foundation::String(isLocallyDeletedKey)});
+    locallyModified.setPartialIndexPredicate(CoreData::key(localChangeCountKey) > CoreData::key(pushedChangeCountKey));
+    entity.addIndex(std::move(locallyModified));
 }
 
 bool Syncable::isLocallyModified() const

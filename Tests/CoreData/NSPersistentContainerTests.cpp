@@ -2,6 +2,7 @@
 #include "Tests/Support/Files.hpp"
 #include "Tests/Support/TemporaryHome.hpp"
 
+#include "Platform/CoreData/BoundPredicate.hpp"
 #include "Platform/CoreData/CoreDataError.hpp"
 
 #include <algorithm>
@@ -221,6 +222,60 @@ TEST_F(ContainerTest, OpeningFitsTheStoreToAGrownModel)
     EXPECT_EQ(items[0]->value<Date>("archivedAt"), std::nullopt);
     context->insertNewObject("Tag")->setValue(String("work"), "name");
     context->save();
+}
+
+// The few items above a mark among many: a partial index holds those alone, an existing store gains it
+// when it opens, and a fetch whose predicate has the index's condition among others reads only them.
+TEST_F(ContainerTest, APartialIndexHoldsOnlyWhatItsConditionMatchesAndAFetchThatImpliesItUsesIt)
+{
+    fill(50);
+    const auto condition = key("count") > key("score");
+    auto model = makeModel();
+    NSFetchIndexDescription aboveScore(String("aboveScore"), {String("isFavorite")});
+    aboveScore.setPartialIndexPredicate(condition);
+    model->entity("Item")->addIndex(aboveScore);
+    auto coordinator = Foundation::make<NSPersistentStoreCoordinator>(model);
+    coordinator->addPersistentStore(NSPersistentStoreDescription(Foundation::URL::fileURLWithPath(path)));
+    auto context = Foundation::make<NSManagedObjectContext>(NSManagedObjectContext::ConcurrencyType::mainQueueConcurrencyType);
+    context->setPersistentStoreCoordinator(coordinator);
+
+    const auto fetched = condition && key("isFavorite") == false;
+    auto counts = [&] {
+        std::vector<std::int64_t> found;
+        for (const auto& item : context->fetch(itemsWhere(fetched, {NSSortDescriptor("count")})))
+            found.push_back(item->value<std::int64_t>("count").value_or(-1));
+        return found;
+    };
+    // No score is set: a missing value is never below another, as in memory.
+    EXPECT_EQ(counts(), std::vector<std::int64_t> {});
+    auto items = context->fetch(itemsWhere(std::nullopt, {NSSortDescriptor("count")}));
+    for (auto& item : items)
+        item->setValue(item->value<std::int64_t>("count").value_or(0) % 10 == 3 ? 1.5 : 100.0, "score");
+    items[43]->setValue(true, "isFavorite");
+    context->save();
+    EXPECT_EQ(counts(), (std::vector<std::int64_t> {3, 13, 23, 33}));
+    items[13]->setValue(13.0, "score");
+    items[44]->setValue(-1.0, "score");
+    context->save();
+    EXPECT_EQ(counts(), (std::vector<std::int64_t> {3, 23, 33, 44}));
+
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto text = [&](const std::string& sql, int column) {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(database) << "\n" << sql;
+        std::string rows;
+        while (statement && sqlite3_step(statement) == SQLITE_ROW)
+            rows += reinterpret_cast<const char*>(sqlite3_column_text(statement, column)) + std::string("\n");
+        sqlite3_finalize(statement);
+        return rows;
+    };
+    EXPECT_NE(text("SELECT sql FROM sqlite_master WHERE name = '_index_Item_aboveScore'", 0).find(" WHERE "), std::string::npos);
+    // The plan of the fetch's own condition, its value written in.
+    auto where = BoundPredicate(fetched, *model->entity("Item")).sql().text;
+    where.replace(where.find('?'), 1, "0");
+    EXPECT_NE(text("EXPLAIN QUERY PLAN SELECT \"_pk\" FROM \"Item\" WHERE " + where, 3).find("_index_Item_aboveScore"), std::string::npos);
+    sqlite3_close(database);
 }
 
 TEST_F(ContainerTest, AStoreTheModelDoesNotFitIsRefusedUntouched)
