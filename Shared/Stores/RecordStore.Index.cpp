@@ -678,6 +678,36 @@ void sortByTitle(std::vector<Keyed>::iterator begin, std::vector<Keyed>::iterato
     });
 }
 
+// Below this many summaries a sort is quicker on one thread than handed out.
+constexpr std::size_t parallelSortSize = 4096;
+
+// The same order: the first eight bytes on one thread, then the runs that tie on them on every core.
+// The runs are most of the work in a large list (titles alike in their first letters, such as "Bank 1"
+// and "Bank 2"): each reads its summaries' keys where they lie in memory.
+void sortByTitleOnEveryCore(std::vector<Keyed>::iterator begin, std::vector<Keyed>::iterator end)
+{
+    if (end - begin < static_cast<std::ptrdiff_t>(parallelSortSize)) {
+        sortByTitle(begin, end, 0);
+        return;
+    }
+    const auto count = static_cast<std::size_t>(end - begin);
+    const std::size_t parts = 64;
+    concurrentPerform(parts, [&](std::size_t part) {
+        for (auto it = begin + static_cast<std::ptrdiff_t>(count * part / parts); it != begin + static_cast<std::ptrdiff_t>(count * (part + 1) / parts); ++it)
+            it->key = prefixOf(it->summary->sortKey);
+    });
+    std::sort(begin, end, byKey);
+    std::vector<std::pair<std::vector<Keyed>::iterator, std::vector<Keyed>::iterator>> ties;
+    forEachTie(begin, end, [&](auto first, auto last) { ties.emplace_back(first, last); });
+    concurrentPerform(ties.size(), [&](std::size_t tie) {
+        auto [first, last] = ties[tie];
+        if (std::any_of(first, last, [](const Keyed& tied) { return tied.summary->sortKey.size() > 8; }))
+            sortByTitle(first, last, 8);
+        else
+            sortByID(first, last);
+    });
+}
+
 // A shorter list sorts faster than it is told apart from the last.
 constexpr std::size_t minimumReusedOrder = 1024;
 
@@ -806,10 +836,10 @@ RecordStore::Index::Order RecordStore::Index::ordered(std::vector<std::shared_pt
         forEachTie(keyed.begin(), keyed.end(), sortByID);
     };
     switch (sortMethod) {
-    case SortMethod::alphabetical: sortByTitle(keyed.begin(), keyed.end(), 0); break;
+    case SortMethod::alphabetical: sortByTitleOnEveryCore(keyed.begin(), keyed.end()); break;
     // The ascending order of titles and identifiers, reversed.
     case SortMethod::alphabeticalDesc:
-        sortByTitle(keyed.begin(), keyed.end(), 0);
+        sortByTitleOnEveryCore(keyed.begin(), keyed.end());
         std::reverse(keyed.begin(), keyed.end());
         break;
     case SortMethod::modifiedAtDesc: byDate(&EntryIndex::modifiedAt, true); break;
