@@ -156,9 +156,10 @@ public:
         fail("nothing shows \"" + text + "\":\n" + frame);
     }
 
-    void unlock()
+    // A new installation's lock screen shows once its first sync has brought every item.
+    void unlock(double limitSeconds = 30)
     {
-        waitFor("Is Locked");
+        waitFor("Is Locked", limitSeconds);
         send(std::string("type ") + masterPassword + "\nkey Return");
     }
 
@@ -345,7 +346,7 @@ void syncFully(const fs::path& home, const fs::path& container, std::int64_t ite
     for (int launch = 0; launch < 20; ++launch) {
         {
             Program program(home, container);
-            program.unlock();
+            program.unlock(limit);
             program.waitFor(firstTitle, limit);
             program.waitFor("Synced", limit);
             program.quit();
