@@ -1,6 +1,7 @@
 #include "Tests/Shared/Syncwright/Note.hpp"
 
 #include "Shared/Metricove/TrackableError.hpp"
+#include "Shared/Syncwright/CloudKitRemote.hpp"
 #include "Shared/Syncwright/CustomRecordZone.hpp"
 #include "Shared/Syncwright/SyncStatus.hpp"
 #include "Shared/Syncwright/SyncableType.hpp"
@@ -9,8 +10,13 @@
 
 #include "Platform/CloudKit/CKError.hpp"
 #include "Platform/CloudKit/CKServerChangeToken.hpp"
+#include "Platform/CoreData/BoundPredicate.hpp"
+#include "Platform/CoreData/NSManagedObjectModel.hpp"
 
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace SyncwrightTests {
 
@@ -102,6 +108,54 @@ TEST_F(SyncableTests, TypeLevelFetchesFollowTheMarksAndLimits)
         auto named = context->fetch(noteType.with({CKRecordID("a"), CKRecordID("e"), CKRecordID("z")}));
         EXPECT_EQ(named.size(), 2u);
     });
+}
+
+// A push asks for the records still to send a round at a time. Were each round's fetch to step over every
+// record pushed before, a large push would cost the square of its size: the fetch reads about the rows it
+// finds, however many others the store holds. Counted in SQLite's steps of the fetch's own statement.
+TEST_F(SyncableTests, AFetchOfMarkedRecordsReadsThemAloneHoweverManyWerePushed)
+{
+    constexpr int pushedCount = 5000;
+    const auto folder = std::filesystem::path(std::getenv("TMPDIR")) / "SyncableTests-marked";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const auto path = (folder / "Notes.sqlite").string();
+    auto onDisk = makeNoteStore(path);
+    auto diskContext = onDisk->newBackgroundContext();
+    diskContext->performAndWait([&] {
+        for (int i = 0; i < pushedCount; ++i) {
+            auto note = insertNote(*diskContext, Foundation::String("pushed-" + std::to_string(i)), "text");
+            note->setValue(note->value<std::int64_t>(Syncwright::Syncable::localChangeCountKey).value_or(0), Syncwright::Syncable::pushedChangeCountKey);
+        }
+        // Last, so that a fetch walking the table meets every pushed record first.
+        for (auto name : {"marked-a", "marked-b", "marked-c"})
+            insertNote(*diskContext, name, "text");
+        diskContext->save();
+    });
+    auto request = noteType.locallyModified(Syncwright::CloudKitRemote::resultLimit);
+    EXPECT_EQ(diskContext->performAndWait([&] { return Syncwright::SyncableType::fetch(request, *diskContext); }).size(), 3u);
+
+    // The same statement the store runs for the fetch, on a connection of the test's own.
+    auto entity = onDisk->managedObjectModel()->entity(Note::entityName().view());
+    auto where = CoreData::BoundPredicate(*request.predicate(), *entity).sql();
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.c_str(), &database, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    auto sql = "SELECT \"_pk\" FROM \"Note\" WHERE " + where.text + " LIMIT " + std::to_string(Syncwright::CloudKitRemote::resultLimit);
+    ASSERT_EQ(sqlite3_prepare_v2(database, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(database);
+    for (std::size_t i = 0; i < where.bindings.size(); ++i) {
+        const auto* value = std::get_if<CoreData::Value>(&where.bindings[i]);
+        ASSERT_TRUE(value && value->as<bool>()) << "the fetch binds only whether a record is deleted";
+        sqlite3_bind_int(statement, static_cast<int>(i + 1), *value->as<bool>() ? 1 : 0);
+    }
+    int rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        ++rows;
+    auto steps = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(database);
+    EXPECT_EQ(rows, 3);
+    EXPECT_LT(steps, 1000) << "SQLite's steps for a fetch that finds 3 of " << pushedCount + 3 << " records";
 }
 
 TEST_F(SyncableTests, ChangeTokensAreKeptPerKey)
