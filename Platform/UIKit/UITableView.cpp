@@ -271,13 +271,28 @@ void UITableView::layoutRows()
     if (m_isLayingOut)
         return;
     m_isLayingOut = true;
+    AppearingCells appearing;
+    const auto offset = bounds().origin;
+    placeRows(appearing);
+    // Rows that shrank under the offset brought it back within them while they were placed: they are
+    // placed again where it is now, or the table would show what lay past their end.
+    if (bounds().origin != offset)
+        placeRows(appearing);
+    m_isLayingOut = false;
+    auto delegate = this->delegate();
+    for (auto& [indexPath, cell] : appearing)
+        if (delegate && cellForRow(indexPath) == cell)
+            delegate->willDisplay(*this, *cell, indexPath);
+}
+
+void UITableView::placeRows(AppearingCells& appearing)
+{
     auto delegate = this->delegate();
     auto source = dataSource();
     const CGFloat width = bounds().size.width;
     const CGFloat top = bounds().origin.y;
     const CGFloat bottom = top + bounds().size.height;
     std::map<Foundation::IndexPath, std::shared_ptr<UITableViewCell>> shown;
-    std::vector<std::pair<Foundation::IndexPath, std::shared_ptr<UITableViewCell>>> appearing;
     std::map<std::int64_t, std::shared_ptr<UITableViewHeaderFooterView>> headers;
     std::map<std::int64_t, std::shared_ptr<UITableViewHeaderFooterView>> footers;
     m_rowTops.resize(m_rowCounts.size());
@@ -386,10 +401,6 @@ void UITableView::layoutRows()
     m_visibleCells = std::move(shown);
     m_headerViews = std::move(headers);
     m_footerViews = std::move(footers);
-    m_isLayingOut = false;
-    for (auto& [indexPath, cell] : appearing)
-        if (delegate && cellForRow(indexPath) == cell)
-            delegate->willDisplay(*this, *cell, indexPath);
 }
 
 std::optional<std::vector<Foundation::IndexPath>> UITableView::indexPathsForVisibleRows() const

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace UIKit {
@@ -196,6 +197,8 @@ private:
     void recycleHeadersAndFooters();
     // Places the rows top to bottom and gives a cell to every row inside the bounds.
     void layoutRows();
+    using AppearingCells = std::vector<std::pair<Foundation::IndexPath, std::shared_ptr<UITableViewCell>>>;
+    void placeRows(AppearingCells& appearing);
 
     Style m_style;
     std::weak_ptr<UITableViewDataSource> m_dataSource;
