@@ -93,6 +93,9 @@ public:
     void endUpdates();
     void insertRows(const std::vector<Foundation::IndexPath>& at, RowAnimation with);
     void deleteRows(const std::vector<Foundation::IndexPath>& at, RowAnimation with);
+    // The same, taking the paths over: a search hands a large list's rows over in one batch.
+    void insertRows(std::vector<Foundation::IndexPath>&& at, RowAnimation with);
+    void deleteRows(std::vector<Foundation::IndexPath>&& at, RowAnimation with);
     void reloadRows(const std::vector<Foundation::IndexPath>& at, RowAnimation with);
     void moveRow(const Foundation::IndexPath& at, const Foundation::IndexPath& to);
     void insertSections(const std::vector<std::int64_t>& sections, RowAnimation with);
