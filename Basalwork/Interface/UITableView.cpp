@@ -1,6 +1,7 @@
 #include "Basalwork/Interface/UITableView.hpp"
 
 #include <utility>
+#include <variant>
 
 namespace Basalwork {
 
@@ -35,23 +36,21 @@ void performBatchUpdates(UIKit::UITableView& tableView, const ChangeSet& for_, c
     }
     std::vector<Foundation::IndexPath> removedRows, insertedRows;
     std::vector<std::pair<Foundation::IndexPath, Foundation::IndexPath>> movedRows;
-    // Made at their sizes: a search can remove most of a large list in one batch.
-    std::size_t removals = 0;
-    std::size_t insertions = 0;
+    // One pass, into room for every difference: a search can remove most of a large list in one batch,
+    // and room never written costs nothing.
+    std::size_t differences = 0;
     for (const auto& section : animate->itemDifferencesPerSection)
-        for (const auto& difference : section.differences) {
-            removals += difference.is<Difference::Removed>();
-            insertions += difference.is<Difference::Inserted>();
-        }
-    removedRows.reserve(removals);
-    insertedRows.reserve(insertions);
+        differences += section.differences.size();
+    removedRows.reserve(differences);
+    insertedRows.reserve(differences);
     for (const auto& section : animate->itemDifferencesPerSection) {
         for (const auto& difference : section.differences) {
-            if (auto removed = difference.as<Difference::Removed>())
+            const auto& value = difference.value();
+            if (const auto* removed = std::get_if<Difference::Removed>(&value))
                 removedRows.push_back(Foundation::IndexPath::withRow(removed->from, section.fromSectionIndex));
-            else if (auto inserted = difference.as<Difference::Inserted>())
+            else if (const auto* inserted = std::get_if<Difference::Inserted>(&value))
                 insertedRows.push_back(Foundation::IndexPath::withRow(inserted->at, section.toSectionIndex));
-            else if (auto moved = difference.as<Difference::Moved>())
+            else if (const auto* moved = std::get_if<Difference::Moved>(&value))
                 movedRows.emplace_back(Foundation::IndexPath::withRow(moved->from, section.fromSectionIndex),
                                        Foundation::IndexPath::withRow(moved->to, section.toSectionIndex));
         }
@@ -62,11 +61,11 @@ void performBatchUpdates(UIKit::UITableView& tableView, const ChangeSet& for_, c
         if (!removedSections.empty())
             tableView.deleteSections(removedSections, RowAnimation::fade);
         if (!removedRows.empty())
-            tableView.deleteRows(removedRows, removeAnimation);
+            tableView.deleteRows(std::move(removedRows), removeAnimation);
         if (!insertedSections.empty())
             tableView.insertSections(insertedSections, RowAnimation::fade);
         if (!insertedRows.empty())
-            tableView.insertRows(insertedRows, insertAnimation);
+            tableView.insertRows(std::move(insertedRows), insertAnimation);
         for (const auto& [from, to] : movedSections)
             tableView.moveSection(from, to);
         for (const auto& [from, to] : movedRows)

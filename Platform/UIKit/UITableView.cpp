@@ -10,6 +10,7 @@
 #include "Platform/UIKit/UITableViewDelegate.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -65,10 +66,20 @@ std::vector<std::optional<std::int64_t>> mapPositions(std::int64_t oldCount, con
 template <class T>
 void sortUnique(std::vector<T>& values)
 {
-    // A list difference hands its paths over in order already.
-    if (!std::is_sorted(values.begin(), values.end()))
-        std::sort(values.begin(), values.end());
+    // A list difference hands its paths over in order already, each once.
+    if (std::adjacent_find(values.begin(), values.end(), std::greater_equal<>()) == values.end())
+        return;
+    std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
+// Appends the paths, taking them over when nothing came before them.
+void append(std::vector<Foundation::IndexPath>& paths, std::vector<Foundation::IndexPath>&& more)
+{
+    if (paths.empty())
+        paths = std::move(more);
+    else
+        paths.insert(paths.end(), more.begin(), more.end());
 }
 
 template <class T>
@@ -271,13 +282,28 @@ void UITableView::layoutRows()
     if (m_isLayingOut)
         return;
     m_isLayingOut = true;
+    AppearingCells appearing;
+    const auto offset = bounds().origin;
+    placeRows(appearing);
+    // Rows that shrank under the offset brought it back within them while they were placed: they are
+    // placed again where it is now, or the table would show what lay past their end.
+    if (bounds().origin != offset)
+        placeRows(appearing);
+    m_isLayingOut = false;
+    auto delegate = this->delegate();
+    for (auto& [indexPath, cell] : appearing)
+        if (delegate && cellForRow(indexPath) == cell)
+            delegate->willDisplay(*this, *cell, indexPath);
+}
+
+void UITableView::placeRows(AppearingCells& appearing)
+{
     auto delegate = this->delegate();
     auto source = dataSource();
     const CGFloat width = bounds().size.width;
     const CGFloat top = bounds().origin.y;
     const CGFloat bottom = top + bounds().size.height;
     std::map<Foundation::IndexPath, std::shared_ptr<UITableViewCell>> shown;
-    std::vector<std::pair<Foundation::IndexPath, std::shared_ptr<UITableViewCell>>> appearing;
     std::map<std::int64_t, std::shared_ptr<UITableViewHeaderFooterView>> headers;
     std::map<std::int64_t, std::shared_ptr<UITableViewHeaderFooterView>> footers;
     m_rowTops.resize(m_rowCounts.size());
@@ -386,10 +412,6 @@ void UITableView::layoutRows()
     m_visibleCells = std::move(shown);
     m_headerViews = std::move(headers);
     m_footerViews = std::move(footers);
-    m_isLayingOut = false;
-    for (auto& [indexPath, cell] : appearing)
-        if (delegate && cellForRow(indexPath) == cell)
-            delegate->willDisplay(*this, *cell, indexPath);
 }
 
 std::optional<std::vector<Foundation::IndexPath>> UITableView::indexPathsForVisibleRows() const
@@ -491,17 +513,27 @@ void UITableView::recordUpdate(Update update)
 
 void UITableView::insertRows(const std::vector<Foundation::IndexPath>& at, RowAnimation with)
 {
-    UITABLEVIEW_CHANGE({
-        m_pending->insertedRows.insert(m_pending->insertedRows.end(), at.begin(), at.end());
-        recordUpdate({Update::Kind::insertRows, at, {}, with});
-    });
+    insertRows(std::vector(at), with);
 }
 
 void UITableView::deleteRows(const std::vector<Foundation::IndexPath>& at, RowAnimation with)
 {
+    deleteRows(std::vector(at), with);
+}
+
+void UITableView::insertRows(std::vector<Foundation::IndexPath>&& at, RowAnimation with)
+{
     UITABLEVIEW_CHANGE({
-        m_pending->deletedRows.insert(m_pending->deletedRows.end(), at.begin(), at.end());
+        recordUpdate({Update::Kind::insertRows, at, {}, with});
+        append(m_pending->insertedRows, std::move(at));
+    });
+}
+
+void UITableView::deleteRows(std::vector<Foundation::IndexPath>&& at, RowAnimation with)
+{
+    UITABLEVIEW_CHANGE({
         recordUpdate({Update::Kind::deleteRows, at, {}, with});
+        append(m_pending->deletedRows, std::move(at));
     });
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace UIKit {
@@ -92,6 +93,9 @@ public:
     void endUpdates();
     void insertRows(const std::vector<Foundation::IndexPath>& at, RowAnimation with);
     void deleteRows(const std::vector<Foundation::IndexPath>& at, RowAnimation with);
+    // The same, taking the paths over: a search hands a large list's rows over in one batch.
+    void insertRows(std::vector<Foundation::IndexPath>&& at, RowAnimation with);
+    void deleteRows(std::vector<Foundation::IndexPath>&& at, RowAnimation with);
     void reloadRows(const std::vector<Foundation::IndexPath>& at, RowAnimation with);
     void moveRow(const Foundation::IndexPath& at, const Foundation::IndexPath& to);
     void insertSections(const std::vector<std::int64_t>& sections, RowAnimation with);
@@ -196,6 +200,8 @@ private:
     void recycleHeadersAndFooters();
     // Places the rows top to bottom and gives a cell to every row inside the bounds.
     void layoutRows();
+    using AppearingCells = std::vector<std::pair<Foundation::IndexPath, std::shared_ptr<UITableViewCell>>>;
+    void placeRows(AppearingCells& appearing);
 
     Style m_style;
     std::weak_ptr<UITableViewDataSource> m_dataSource;

@@ -18,6 +18,9 @@ using Slot = EntriesSearchIndex::Slot;
 constexpr std::size_t sharedCheckThreshold = 16'384;
 // Items are read in runs of this many when the work is shared among the cores.
 constexpr std::size_t run = 4096;
+// Work that gives way asks whether to stop this often, in items: a keystroke waits for the slowest
+// core's answer, and a run takes milliseconds on a busy machine.
+constexpr std::size_t stopCheckInterval = 256;
 constexpr std::uint32_t none = 0xFFFF'FFFF;
 
 std::array<std::uint64_t, 2> bytesOf(std::string_view text)
@@ -251,16 +254,31 @@ bool EntriesSearchIndex::assignTexts(const std::vector<const EntryIndex*>& items
     m_lists.reset();
     m_texts.assign(items.size(), Text {});
     std::atomic<bool> stopped {false};
+    std::atomic<std::size_t> made {0};
     // Each run's haystacks one after the other, then the runs one after the other.
     std::vector<std::string> runs((items.size() + run - 1) / run);
-    concurrentPerform(runs.size(), [&](std::size_t part) {
-        if (stopped.load(std::memory_order_relaxed) || (shouldStop && shouldStop())) {
+    auto stop = [&] {
+        if (stopped.load(std::memory_order_relaxed))
+            return true;
+        // Once half the texts are made, the rest costs less than the search that would read every item.
+        if (made.load(std::memory_order_relaxed) * 2 >= items.size())
+            return false;
+        if (shouldStop && shouldStop()) {
             stopped.store(true, std::memory_order_relaxed);
-            return;
+            return true;
         }
+        return false;
+    };
+    concurrentPerform(runs.size(), [&](std::size_t part) {
         auto& texts = runs[part];
         texts.reserve(64 * run);
         for (auto i = part * run; i < std::min(items.size(), (part + 1) * run); ++i) {
+            if (i % stopCheckInterval == 0) {
+                if (i != part * run)
+                    made.fetch_add(stopCheckInterval, std::memory_order_relaxed);
+                if (stop())
+                    return;
+            }
             auto& text = m_texts[i];
             text.offset = static_cast<std::uint32_t>(texts.size());
             EntriesSearch::appendHaystack(texts, *items[i], m_fields);
@@ -315,11 +333,11 @@ bool EntriesSearchIndex::makeTrigramLists(const std::function<bool()>& shouldSto
     const auto slotCount = m_texts.size();
     std::vector<Keys> runs((slotCount + run - 1) / run);
     concurrentPerform(runs.size(), [&](std::size_t part) {
-        if (stop())
-            return;
         auto& piece = runs[part];
         std::vector<std::uint32_t> keys;
         for (auto slot = part * run; slot < std::min(slotCount, (part + 1) * run); ++slot) {
+            if (slot % stopCheckInterval == 0 && stop())
+                return;
             if (m_texts[slot].isUsed) {
                 trigrams(haystack(m_texts[slot]), keys);
                 piece.keys.insert(piece.keys.end(), keys.begin(), keys.end());

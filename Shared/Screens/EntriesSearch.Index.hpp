@@ -35,7 +35,8 @@ public:
     Settings::Items::SearchableFields fields() const { return m_fields; }
     // Forgets everything and takes these items (in slots 0, 1, ...), on every core: the first list of
     // a vault, or another choice of searchable fields. `assignTexts` leaves the trigram lists for
-    // `makeTrigramLists`, and gives way as that does: stopped, it holds no item at all.
+    // `makeTrigramLists`, and gives way as that does until half the texts are made (then it ends them):
+    // stopped, it holds no item at all.
     void assign(const std::vector<const EntryIndex*>& items, Settings::Items::SearchableFields fields);
     bool assignTexts(const std::vector<const EntryIndex*>& items, Settings::Items::SearchableFields fields,
                      const std::function<bool()>& shouldStop = {});

@@ -12,6 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 using namespace UIKit;
@@ -61,9 +66,11 @@ TEST_F(TableTest, OnlyRowsInsideTheBoundsHaveCellsAndScrolledAwayCellsAreReused)
     table->reloadData();
     ASSERT_EQ(table->visibleCells().size(), 5u); // 200 / 44, the last one partly
     const auto before = table->visibleCells();
+    // Past the rows' end (440 points): the offset comes back to it, and the rows there show.
     table->setContentOffset({0, 300});
+    EXPECT_EQ(table->contentOffset().y, 240);
     EXPECT_EQ(table->cellForRow(IndexPath::withRow(0, 0)), nullptr);
-    EXPECT_EQ(table->indexPathsForVisibleRows()->front(), IndexPath::withRow(6, 0));
+    EXPECT_EQ(table->indexPathsForVisibleRows()->front(), IndexPath::withRow(5, 0));
     bool reused = false;
     for (const auto& cell : table->visibleCells())
         reused = reused || std::ranges::find(before, cell) != before.end();
@@ -149,6 +156,186 @@ TEST_F(TableTest, ALargeBatchMovesCellsSelectionAndLookupsWithTheRowsThatStay)
     });
     EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector {IndexPath::withRow(0, 0), IndexPath::withRow(1, 1), IndexPath::withRow(6, 1)}));
     EXPECT_EQ(table->cellForRow(IndexPath::withRow(1, 1)), kept);
+}
+
+// Rows taken away under the offset bring it back within those left, and the table shows them there
+// at once, not what lay past their end.
+TEST_F(TableTest, ABatchThatShrinksTheRowsUnderTheOffsetShowsTheRowsLeft)
+{
+    rows->counts = {10};
+    table->reloadData();
+    table->setContentOffset({0, 44 * 10 - 200});
+    rows->counts = {5};
+    table->deleteRows({IndexPath::withRow(0, 0), IndexPath::withRow(1, 0), IndexPath::withRow(2, 0), IndexPath::withRow(3, 0),
+                       IndexPath::withRow(4, 0)},
+                      UITableView::RowAnimation::fade);
+    EXPECT_EQ(table->contentOffset().y, 44 * 5 - 200);
+    EXPECT_EQ(table->indexPathsForVisibleRows(),
+              (std::vector {IndexPath::withRow(0, 0), IndexPath::withRow(1, 0), IndexPath::withRow(2, 0), IndexPath::withRow(3, 0),
+                            IndexPath::withRow(4, 0)}));
+}
+
+namespace {
+
+// Rows that are items, each shown by a cell named after it.
+class Items : public UITableViewController {
+public:
+    std::vector<std::vector<int>> items;
+    std::int64_t numberOfSections(UITableView&) override { return static_cast<std::int64_t>(items.size()); }
+    std::int64_t numberOfRowsInSection(UITableView&, std::int64_t section) override
+    {
+        return static_cast<std::int64_t>(items[static_cast<std::size_t>(section)].size());
+    }
+    std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& tableView, const IndexPath& indexPath) override
+    {
+        auto cell = tableView.dequeueReusableCell("Row", indexPath);
+        cell->setAccessibilityIdentifier(Foundation::String(
+            std::to_string(items[static_cast<std::size_t>(indexPath.section())][static_cast<std::size_t>(indexPath.row())])));
+        return cell;
+    }
+
+protected:
+    friend Foundation::Construct;
+    Items()
+        : UITableViewController(UITableView::Style::plain)
+    {
+    }
+};
+
+std::shared_ptr<Items> itemsTable(std::vector<std::vector<int>> items, CGFloat offset)
+{
+    auto source = make<Items>();
+    source->items = std::move(items);
+    auto table = source->tableView();
+    table->registerCell<UITableViewCell>("Row");
+    table->setFrame({{0, 0}, {320, 200}});
+    table->setRowHeight(44);
+    table->setAllowsMultipleSelection(true);
+    table->reloadData();
+    table->setContentOffset({0, offset});
+    return source;
+}
+
+// What the table shows: each visible row's item and place, and the selected items.
+std::vector<std::string> shown(UITableView& table, const Items& source)
+{
+    std::vector<std::string> lines;
+    for (const auto& path : table.indexPathsForVisibleRows().value_or(std::vector<IndexPath> {})) {
+        const auto cell = table.cellForRow(path);
+        const auto frame = cell->frame();
+        lines.push_back(path.description() + " " + cell->accessibilityIdentifier().value_or(Foundation::String()).utf8() + " at "
+                        + std::to_string(frame.origin.y) + "+" + std::to_string(frame.size.height) + (cell->isSelected() ? " selected" : ""));
+    }
+    for (const auto& path : table.indexPathsForSelectedRows().value_or(std::vector<IndexPath> {}))
+        lines.push_back("selected "
+                        + std::to_string(source.items[static_cast<std::size_t>(path.section())][static_cast<std::size_t>(path.row())]));
+    lines.push_back("content height " + std::to_string(table.contentSize().height));
+    return lines;
+}
+
+} // namespace
+
+// However a batch names its rows (out of order, repeated, in one call or several, handed over or
+// copied), the table then shows what a table loading the new rows afresh shows, the rows that stay keep
+// their cells and the selected items that stay stay selected.
+TEST_F(TableTest, ABatchShowsWhatAReloadOfTheNewRowsShows)
+{
+    std::mt19937 random(20261213);
+    auto below = [&](std::size_t bound) { return bound ? static_cast<std::size_t>(random() % bound) : 0; };
+    int nextItem = 0;
+    std::vector<std::vector<int>> items(2);
+    for (auto& section : items)
+        for (std::size_t i = 0, count = 1 + below(300); i < count; ++i)
+            section.push_back(nextItem++);
+    auto batched = itemsTable(items, 0);
+    auto& table = *batched->tableView();
+    for (int round = 0; round < 150; ++round) {
+        // Somewhere in the rows, and a few of them selected.
+        const auto oldTotal = table.contentSize().height;
+        table.setContentOffset({0, static_cast<CGFloat>(below(static_cast<std::size_t>(std::max<CGFloat>(oldTotal - 100, 1))))});
+        std::set<int> selected;
+        for (std::size_t section = 0; section < items.size(); ++section)
+            for (std::size_t row = 0; row < items[section].size(); ++row)
+                if (below(8) == 0) {
+                    table.selectRow(IndexPath::withRow(static_cast<std::int64_t>(row), static_cast<std::int64_t>(section)), false,
+                                    UITableView::ScrollPosition::none);
+                    selected.insert(items[section][row]);
+                }
+        std::map<int, std::shared_ptr<UITableViewCell>> cellOf;
+        const auto visibleBefore = table.indexPathsForVisibleRows().value_or(std::vector<IndexPath> {});
+        for (const auto& path : visibleBefore)
+            cellOf[items[static_cast<std::size_t>(path.section())][static_cast<std::size_t>(path.row())]] = table.cellForRow(path);
+
+        // Few, about half or nearly all of each section out; some new ones in at random places.
+        auto after = items;
+        std::vector<IndexPath> deleted;
+        std::vector<IndexPath> inserted;
+        for (std::size_t section = 0; section < items.size(); ++section) {
+            const std::size_t share = std::array<std::size_t, 3> {20, 500, 980}[below(3)];
+            std::vector<int> staying;
+            for (std::size_t row = 0; row < items[section].size(); ++row) {
+                if (below(1000) < share)
+                    deleted.push_back(IndexPath::withRow(static_cast<std::int64_t>(row), static_cast<std::int64_t>(section)));
+                else
+                    staying.push_back(items[section][row]);
+            }
+            const auto comingCount = below(items[section].size() / 2 + 2);
+            std::vector<bool> isNew(staying.size() + comingCount, false);
+            for (std::size_t i = 0; i < comingCount; ++i)
+                isNew[i] = true;
+            std::shuffle(isNew.begin(), isNew.end(), random);
+            after[section].clear();
+            auto next = staying.begin();
+            for (std::size_t row = 0; row < isNew.size(); ++row) {
+                if (isNew[row]) {
+                    inserted.push_back(IndexPath::withRow(static_cast<std::int64_t>(row), static_cast<std::int64_t>(section)));
+                    after[section].push_back(nextItem++);
+                } else {
+                    after[section].push_back(*next++);
+                }
+            }
+        }
+        auto scramble = [&](std::vector<IndexPath>& paths) {
+            if (below(2) == 0)
+                std::shuffle(paths.begin(), paths.end(), random);
+            for (std::size_t i = 0, repeats = below(3); i < repeats && !paths.empty(); ++i)
+                paths.push_back(paths[below(paths.size())]);
+        };
+        scramble(deleted);
+        scramble(inserted);
+        batched->items = after;
+        table.performBatchUpdates([&] {
+            // Split in two calls, or in one, handed over or copied.
+            const auto split = below(deleted.size() + 1);
+            if (split > 0)
+                table.deleteRows(std::vector(deleted.begin(), deleted.begin() + static_cast<std::ptrdiff_t>(split)), UITableView::RowAnimation::fade);
+            if (split < deleted.size())
+                table.deleteRows(std::vector(deleted.begin() + static_cast<std::ptrdiff_t>(split), deleted.end()), UITableView::RowAnimation::fade);
+            if (inserted.empty())
+                return;
+            if (below(2) == 0)
+                table.insertRows(inserted, UITableView::RowAnimation::fade);
+            else
+                table.insertRows(std::move(inserted), UITableView::RowAnimation::fade);
+        });
+        items = after;
+
+        auto fresh = itemsTable(items, table.contentOffset().y);
+        for (std::size_t section = 0; section < items.size(); ++section)
+            for (std::size_t row = 0; row < items[section].size(); ++row)
+                if (selected.contains(items[section][row]))
+                    fresh->tableView()->selectRow(IndexPath::withRow(static_cast<std::int64_t>(row), static_cast<std::int64_t>(section)), false,
+                                                  UITableView::ScrollPosition::none);
+        ASSERT_EQ(shown(table, *batched), shown(*fresh->tableView(), *fresh)) << "round " << round;
+        const auto visibleAfter = table.indexPathsForVisibleRows().value_or(std::vector<IndexPath> {});
+        for (const auto& path : visibleAfter) {
+            const auto item = items[static_cast<std::size_t>(path.section())][static_cast<std::size_t>(path.row())];
+            if (auto kept = cellOf.find(item); kept != cellOf.end()) {
+                EXPECT_EQ(table.cellForRow(path), kept->second) << "round " << round << ", item " << item;
+            }
+        }
+        table.selectRow(std::nullopt, false, UITableView::ScrollPosition::none);
+    }
 }
 
 // A table that lives long keeps only its recent changes: every search of a large list is two of them.

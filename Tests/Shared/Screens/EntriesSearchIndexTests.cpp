@@ -266,6 +266,36 @@ TEST(EntriesSearchIndex, ItemsNotYetIndexedAnswerAsTheIndexDoes)
     }
 }
 
+// Making the texts gives way while fewer than half are made, and is asked whether to every few hundred
+// items on each core, so that a keystroke waits for no core's whole run; once half are made, the rest
+// costs less than the search that would read every item instead, and they are ended.
+TEST(EntriesSearchIndex, TheTextsGiveWayUntilHalfOfThemAreMade)
+{
+    std::mt19937 random(515);
+    std::vector<EntryIndex> items;
+    std::vector<const EntryIndex*> pointers;
+    // Eight runs of 4,096 items, asked every 256 items: 128 times unless it stops.
+    for (int i = 0; i < 8 * 4096; ++i)
+        items.push_back(randomItem(random, i));
+    for (const auto& item : items)
+        pointers.push_back(&item);
+    auto fields = Fields::titleSubtitleUsernameTags;
+    EntriesSearchIndex index;
+    std::atomic<int> asked {0};
+    EXPECT_FALSE(index.assignTexts(pointers, fields, [&] { return ++asked > 8; }));
+    EXPECT_LT(asked.load(), 8 * 16) << "asked as often as it makes a few hundred texts";
+    // Each run's first 256 texts are made before it is first asked, so by the 72nd question half of them
+    // are: the texts are never told to stop.
+    asked = 0;
+    ASSERT_TRUE(index.assignTexts(pointers, fields, [&] { return ++asked >= 72; }));
+    EXPECT_LT(asked.load(), 72);
+    std::vector<std::shared_ptr<const EntryIndex>> shared;
+    for (const auto& item : items)
+        shared.push_back(std::make_shared<const EntryIndex>(item));
+    auto words = EntriesSearch::words(String("ba"));
+    EXPECT_EQ(index.matches(words), EntriesSearchIndex::scan(shared, fields, words));
+}
+
 // A person typing on while the index is made: its texts give way to the first keystroke only, so that
 // keystrokes coming faster than they are made do not each read every item.
 TEST(EntriesSearchIndex, TheListsTextsGiveWayOnceToTypingThenGetMade)
