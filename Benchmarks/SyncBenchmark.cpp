@@ -254,12 +254,28 @@ double firstSyncOfNewInstallations(const std::filesystem::path& root, const std:
     return best;
 }
 
+// With SYNC_BENCHMARK_KEEP naming a folder, the scratch folder as a measured first sync finds it is copied
+// there, so that a profiler can run one again: `--first-sync <copy>/new` with the copy's variables.
+void keepForProfiling(const std::filesystem::path& root, const char* name)
+{
+    const char* keep = std::getenv("SYNC_BENCHMARK_KEEP");
+    if (!keep || !*keep)
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(keep, error);
+    std::filesystem::copy(root, std::filesystem::path(keep) / name, std::filesystem::copy_options::recursive, error);
+    if (error)
+        std::fprintf(stderr, "cannot keep %s: %s\n", name, error.message().c_str());
+}
+
 EditFigures measureEdits(const std::filesystem::path& root)
 {
     EditFigures figures;
     figures.ok = runItself(root, "--add-one") && runItself(root, "--edit-once");
+    keepForProfiling(root, "after-one");
     figures.afterOne = firstSyncOfNewInstallations(root, "after-one", figures.ok);
     figures.ok = runItself(root, "--edit-many") && figures.ok;
+    keepForProfiling(root, "after-many");
     figures.afterMany = firstSyncOfNewInstallations(root, "after-many", figures.ok);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "containers"))
         figures.files += entry.is_regular_file();

@@ -346,30 +346,33 @@ std::string ChangeBatch::fileName(const std::string& device, std::int64_t sequen
     return device + "-" + std::to_string(sequence) + std::string(isSnapshot ? snapshotExtension : batchExtension);
 }
 
-std::optional<ChangeBatch::Name> ChangeBatch::parseFileName(const std::string& fileName)
+std::optional<ChangeBatch::Name> ChangeBatch::parseFileName(std::string_view fileName, std::string_view knownDevice)
 {
-    std::string_view name(fileName);
+    auto name = fileName;
     bool isSnapshot = name.ends_with(snapshotExtension);
-    auto extension = isSnapshot ? snapshotExtension : batchExtension;
-    if (name.size() <= extension.size() || !name.ends_with(extension))
+    if (!isSnapshot && !name.ends_with(batchExtension))
         return std::nullopt;
-    name.remove_suffix(extension.size());
-    auto dash = name.rfind('-');
-    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size())
+    name.remove_suffix(isSnapshot ? snapshotExtension.size() : batchExtension.size());
+    // "<device>-<sequence>": the sequence is the digits after the last dash, without a leading zero.
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    auto digitsStart = name.size();
+    while (digitsStart > 0 && isDigit(name[digitsStart - 1]))
+        --digitsStart;
+    if (digitsStart == name.size() || digitsStart < 2 || name[digitsStart - 1] != '-' || name[digitsStart] == '0')
         return std::nullopt;
-    auto device = name.substr(0, dash);
-    for (char c : device) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return std::nullopt;
+    auto device = name.substr(0, digitsStart - 1);
+    if (device != knownDevice) {
+        for (char c : device) {
+            if (!(isDigit(c) || (c >= 'a' && c <= 'f')))
+                return std::nullopt;
+        }
     }
-    auto digits = name.substr(dash + 1);
-    if (digits.front() == '0')
-        return std::nullopt;
+    auto digits = name.substr(digitsStart);
     std::int64_t sequence = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), sequence);
-    if (error != std::errc() || end != digits.data() + digits.size() || sequence <= 0)
+    if (error != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
-    return Name {std::string(device), sequence, isSnapshot};
+    return Name {device, sequence, isSnapshot};
 }
 
 Foundation::Data ChangeBatch::encoded(const std::string& container, const std::string& account, const AssetNamer& namer,

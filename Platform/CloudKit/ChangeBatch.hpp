@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CloudKit {
@@ -125,12 +126,14 @@ struct ChangeBatch {
     static std::string fileName(const std::string& device, std::int64_t sequence, bool isSnapshot = false);
     // The device and sequence a batch's or snapshot's file name gives; nothing for another name.
     // Batches and snapshots take their sequences from one count, so no two files share one.
+    // The device is part of the name parsed, which must outlive it: a folder's every name is parsed.
     struct Name {
-        std::string device;
+        std::string_view device;
         std::int64_t sequence;
         bool isSnapshot = false;
     };
-    static std::optional<Name> parseFileName(const std::string& fileName);
+    // `knownDevice`, a device a name parsed before gave, is not checked again: a folder's names share a few.
+    static std::optional<Name> parseFileName(std::string_view fileName, std::string_view knownDevice = {});
 
     // Asset values are written as the names of files in the database's asset folder.
     using AssetNamer = std::function<std::string(const CKAsset&)>;

@@ -92,17 +92,17 @@ void DatabaseFolder::compactIfDue()
     locate(snapshot, spans);
     keepSequence(snapshot.sequence);
     m_highestSequence[snapshot.device] = snapshot.sequence;
-    m_presentSequences[snapshot.device].insert(snapshot.sequence);
+    notePresent(snapshot.device, snapshot.sequence);
     m_highestClock = snapshot.clock;
     auto written = withoutChanges(snapshot);
     takeBase(std::move(snapshot));
     m_snapshots.emplace(written->fileName(), written);
     m_base = written;
     for (const auto& [name, order] : m_orderByFileName)
-        m_coveredFiles.push_back(name);
+        m_coveredSinceListed.push_back(name);
     for (const auto& [name, other] : m_snapshots) {
         if (isCovered(name))
-            m_coveredFiles.push_back(name);
+            m_coveredSinceListed.push_back(name);
     }
     std::erase_if(m_snapshots, [&](const auto& entry) { return isCovered(entry.first); });
     m_batches.clear();
@@ -113,7 +113,7 @@ void DatabaseFolder::compactIfDue()
 
 void DatabaseFolder::removeSuperseded()
 {
-    if (!m_base || m_coveredFiles.empty())
+    if (!m_base || (!m_removingListedCovered && m_coveredSinceListed.empty()))
         return;
     auto baseName = m_base->fileName();
     bool old = Foundation::Date::now().timeIntervalSinceReferenceDate() - m_base->date.timeIntervalSinceReferenceDate() > supersededBatchesKeptFor;
@@ -133,9 +133,17 @@ void DatabaseFolder::removeSuperseded()
                 return;
         }
     }
-    for (const auto& name : m_coveredFiles)
-        ::unlink((batchesPath() + "/" + name).c_str());
-    m_coveredFiles.clear();
+    auto remove = [&](std::string_view name) { ::unlink((batchesPath() + "/").append(name).c_str()); };
+    if (m_removingListedCovered) {
+        for (const auto& file : m_listedFiles) {
+            if (file.covered)
+                remove(nameOf(file));
+        }
+    }
+    for (const auto& name : m_coveredSinceListed)
+        remove(name);
+    m_removingListedCovered = false;
+    m_coveredSinceListed.clear();
 }
 
 std::int64_t DatabaseFolder::keptSequence()

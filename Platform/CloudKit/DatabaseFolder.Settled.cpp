@@ -30,14 +30,20 @@ std::string settledFilePath(const std::string& databasePath)
 
 namespace {
 
-// All that changes when a file is written, replaced or repaired.
-std::optional<std::string> stampText(const std::string& path)
+// All that changes when a file is written, replaced or repaired, added to `text`; false when the file
+// cannot be looked at.
+bool appendStamp(std::string& text, const std::string& folder, std::string_view name)
 {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " "
-           + std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec) + " " + std::to_string(info.st_ino);
+    if (::stat((folder + "/").append(name).c_str(), &info) != 0)
+        return false;
+    char stamp[128];
+    auto length = std::snprintf(stamp, sizeof stamp, "%lld %lld.%lld %lld.%lld %llu", static_cast<long long>(info.st_size),
+                                static_cast<long long>(info.st_mtim.tv_sec), static_cast<long long>(info.st_mtim.tv_nsec),
+                                static_cast<long long>(info.st_ctim.tv_sec), static_cast<long long>(info.st_ctim.tv_nsec),
+                                static_cast<unsigned long long>(info.st_ino));
+    text.append(stamp, static_cast<std::size_t>(length));
+    return true;
 }
 
 constexpr std::string_view covered = "covered";
@@ -50,12 +56,18 @@ std::string DatabaseFolder::settledListing() const
     // batch and snapshot with its stamp; those the snapshot covers are never read, so their names do.
     // Noted right after a read, whose listing it is.
     std::string listing = m_path + "\n";
-    for (const auto& [name, coveredByBase] : m_listedFiles) {
-        if (coveredByBase) {
-            listing += name + " " + std::string(covered) + "\n";
-        } else if (auto stamp = stampText(batchesPath() + "/" + name)) {
-            listing += name + " " + *stamp + "\n";
+    listing.reserve(m_listing.size() + m_listedFiles.size() * (covered.size() + 2));
+    auto folder = batchesPath();
+    for (const auto& file : m_listedFiles) {
+        auto lineStart = listing.size();
+        listing.append(nameOf(file)).push_back(' ');
+        if (file.covered) {
+            listing.append(covered);
+        } else if (!appendStamp(listing, folder, nameOf(file))) {
+            listing.resize(lineStart);
+            continue;
         }
+        listing.push_back('\n');
     }
     return listing;
 }
@@ -92,14 +104,24 @@ std::optional<DatabaseFolder::DatabaseChanges> DatabaseFolder::unchangedSinceSet
     // The same files, each as it was (a covered one never matters), and every one seen: a read would
     // find nothing new and no damage.
     std::size_t listed = 0;
-    for (const auto& name : entryNames(batchesPath())) {
-        if (name.starts_with(".") || !ChangeBatch::parseFileName(name))
+    auto folder = batchesPath();
+    auto listing = batchesListing(false, settled.size());
+    std::string stamp;
+    for (std::size_t start = 0; start < listing.size();) {
+        auto end = listing.find('\0', start);
+        auto name = std::string_view(listing).substr(start, end - start);
+        start = end + 1;
+        auto parsed = ChangeBatch::parseFileName(name);
+        if (!parsed)
             continue;
         ++listed;
         auto found = noted.find(name);
-        if (found == noted.end() || !payload->seen.contains(name))
+        if (found == noted.end() || !payload->seen.contains(parsed->device, parsed->sequence))
             return std::nullopt;
-        if (found->second != covered && stampText(batchesPath() + "/" + name) != std::string(found->second))
+        if (found->second == covered)
+            continue;
+        stamp.clear();
+        if (!appendStamp(stamp, folder, name) || stamp != found->second)
             return std::nullopt;
     }
     if (listed != noted.size())

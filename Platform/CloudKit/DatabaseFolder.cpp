@@ -16,6 +16,7 @@
 #include <atomic>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -82,6 +83,95 @@ std::vector<std::string> DatabaseFolder::entryNames(const std::string& directory
     }
     ::closedir(folder);
     return names;
+}
+
+std::string DatabaseFolder::batchesListing(bool holdingWriteLock, std::size_t expected) const
+{
+    // One text, not a string per name: every sync lists the folder, which holds a file per save until
+    // compaction removes what everyone has passed.
+    std::string listing;
+    listing.reserve(expected + 256);
+    DIR* folder = ::opendir(batchesPath().c_str());
+    if (!folder)
+        return listing;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] != '.') {
+            // With its NUL.
+            listing.append(entry->d_name, std::strlen(entry->d_name) + 1);
+        } else if (holdingWriteLock && std::string_view(entry->d_name).ends_with(".tmp")) {
+            // Nobody writes while the lock is held: a temporary file is a dead writer's.
+            ::unlinkat(::dirfd(folder), entry->d_name, 0);
+        }
+    }
+    ::closedir(folder);
+    return listing;
+}
+
+void DatabaseFolder::parseListing()
+{
+    m_listedDevices.clear();
+    m_listedFiles.clear();
+    // Devices are few: each listed name finds its own by the last one's, or among the others.
+    std::map<std::string_view, std::uint32_t> deviceIndex;
+    std::optional<std::pair<std::string_view, std::uint32_t>> lastDevice;
+    std::string_view listing(m_listing);
+    for (std::size_t start = 0; start < listing.size();) {
+        auto end = listing.find('\0', start);
+        auto name = listing.substr(start, end - start);
+        auto nameStart = start;
+        start = end + 1;
+        // Anything else a sync tool or a person leaves here (conflict copies, notes) is not ours.
+        auto parsed = ChangeBatch::parseFileName(name, lastDevice ? lastDevice->first : std::string_view());
+        if (!parsed)
+            continue;
+        if (!lastDevice || lastDevice->first != parsed->device) {
+            auto [found, added] = deviceIndex.emplace(parsed->device, static_cast<std::uint32_t>(m_listedDevices.size()));
+            if (added)
+                m_listedDevices.emplace_back(parsed->device);
+            lastDevice.emplace(parsed->device, found->second);
+        }
+        m_listedFiles.push_back({parsed->sequence, lastDevice->second, static_cast<std::uint32_t>(nameStart), static_cast<std::uint16_t>(name.size()),
+                                 parsed->isSnapshot, false});
+    }
+    std::sort(m_listedFiles.begin(), m_listedFiles.end(), ListedFile::inOrder);
+
+    m_presentSequences.clear();
+    for (std::size_t index = 0; index < m_listedFiles.size();) {
+        auto device = m_listedFiles[index].device;
+        std::vector<std::int64_t> sequences;
+        for (; index < m_listedFiles.size() && m_listedFiles[index].device == device; ++index) {
+            // A batch and a snapshot of one sequence (which no writer makes) count once.
+            if (sequences.empty() || sequences.back() != m_listedFiles[index].sequence)
+                sequences.push_back(m_listedFiles[index].sequence);
+        }
+        const auto& name = m_listedDevices[device];
+        auto& highest = m_highestSequence[name];
+        highest = std::max(highest, sequences.back());
+        m_presentSequences.emplace(name, std::move(sequences));
+    }
+}
+
+bool DatabaseFolder::isListed(std::string_view name) const
+{
+    auto parsed = ChangeBatch::parseFileName(name);
+    if (!parsed)
+        return false;
+    auto device = std::find(m_listedDevices.begin(), m_listedDevices.end(), parsed->device);
+    if (device == m_listedDevices.end())
+        return false;
+    ListedFile wanted;
+    wanted.device = static_cast<std::uint32_t>(device - m_listedDevices.begin());
+    wanted.sequence = parsed->sequence;
+    wanted.isSnapshot = parsed->isSnapshot;
+    return std::binary_search(m_listedFiles.begin(), m_listedFiles.end(), wanted, ListedFile::inOrder);
+}
+
+void DatabaseFolder::notePresent(const std::string& device, std::int64_t sequence)
+{
+    auto& sequences = m_presentSequences[device];
+    auto place = std::lower_bound(sequences.begin(), sequences.end(), sequence);
+    if (place == sequences.end() || *place != sequence)
+        sequences.insert(place, sequence);
 }
 
 std::shared_ptr<DatabaseFolder> DatabaseFolder::open(const std::string& container, const std::string& account)
@@ -188,51 +278,34 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
     }
     if (forgotten)
         m_listedWhole = false;
-    auto names = entryNames(batchesPath());
-    std::erase_if(names, [&](const std::string& name) {
-        if (!name.starts_with("."))
-            return false;
-        if (holdingWriteLock && name.ends_with(".tmp"))
-            ::unlink((batchesPath() + "/" + name).c_str());
-        return true;
-    });
+    auto listing = batchesListing(holdingWriteLock, m_listing.size());
     // The same files as at the last read, every one of them taken in: nothing came, went or waits to be
     // tried again, and a folder of many files (those kept for installations that are away) costs no
     // more than its listing. An unchanged folder lists in the same order.
-    if (m_listedWhole && names == m_listed)
+    if (m_listedWhole && listing == m_listing)
         return;
     m_listedWhole = false;
-    m_listed = names;
-    std::sort(names.begin(), names.end());
-    auto present = [&](const std::string& name) { return std::binary_search(names.begin(), names.end(), name); };
-    // Each name is parsed once: a folder keeps many files for installations that are away.
-    std::vector<ChangeBatch::Name> parsedNames;
-    std::vector<std::pair<std::int64_t, std::string>> snapshotsBySequence;
-    m_presentSequences.clear();
-    m_listedFiles.clear();
-    for (const auto& name : names) {
-        // Anything else a sync tool or a person leaves here (conflict copies, notes) is not ours.
-        auto parsed = ChangeBatch::parseFileName(name);
-        if (!parsed)
-            continue;
-        m_listedFiles.emplace_back(name, false);
-        auto& highest = m_highestSequence[parsed->device];
-        highest = std::max(highest, parsed->sequence);
-        m_presentSequences[parsed->device].insert(parsed->sequence);
-        if (parsed->isSnapshot)
-            snapshotsBySequence.emplace_back(parsed->sequence, name);
-        parsedNames.push_back(std::move(*parsed));
-    }
+    m_listing = std::move(listing);
+    parseListing();
 
     bool allRead = true;
     // Snapshots first, each device's newest first: the newest readable one says which files need no
     // reading at all, earlier snapshots among them. Only the base keeps its records, in the base state.
-    std::erase_if(m_snapshots, [&](const auto& entry) { return !present(entry.first); });
+    std::erase_if(m_snapshots, [&](const auto& entry) { return !isListed(entry.first); });
     std::map<std::string, std::shared_ptr<ChangeBatch>> readNow;
-    std::sort(snapshotsBySequence.begin(), snapshotsBySequence.end(), std::greater<>());
-    for (const auto& [sequence, name] : snapshotsBySequence) {
+    std::vector<std::pair<std::int64_t, const ListedFile*>> snapshotsBySequence;
+    for (const auto& file : m_listedFiles) {
+        if (file.isSnapshot)
+            snapshotsBySequence.emplace_back(file.sequence, &file);
+    }
+    std::sort(snapshotsBySequence.begin(), snapshotsBySequence.end(), [&](const auto& lhs, const auto& rhs) {
+        return lhs.first != rhs.first ? lhs.first > rhs.first : nameOf(*lhs.second) > nameOf(*rhs.second);
+    });
+    for (const auto& [sequence, file] : snapshotsBySequence) {
+        const auto& device = m_listedDevices[file->device];
         bool covered = std::any_of(m_snapshots.begin(), m_snapshots.end(),
-                                   [&](const auto& entry) { return entry.second->snapshot->covers.contains(name); });
+                                   [&](const auto& entry) { return entry.second->snapshot->covers.contains(device, sequence); });
+        auto name = std::string(nameOf(*file));
         if (covered || m_snapshots.contains(name))
             continue;
         if (auto snapshot = readFile(name)) {
@@ -275,15 +348,18 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
 
     std::vector<std::shared_ptr<ChangeBatch>> added;
     std::vector<std::string> unread;
-    m_coveredFiles.clear();
+    m_removingListedCovered = false;
+    m_coveredSinceListed.clear();
+    SeenBatches::Device coveredOfDevice;
     for (std::size_t index = 0; index < m_listedFiles.size(); ++index) {
-        auto& [name, covered] = m_listedFiles[index];
-        const auto& parsed = parsedNames[index];
-        covered = m_base && m_base->snapshot->covers.contains(parsed.device, parsed.sequence);
-        if (covered)
-            m_coveredFiles.push_back(name);
-        else if (!parsed.isSnapshot && !m_orderByFileName.contains(name))
-            unread.push_back(name);
+        auto& file = m_listedFiles[index];
+        // The files are in order of device: each device's covered sequences are looked up once.
+        if (m_base && (index == 0 || m_listedFiles[index - 1].device != file.device))
+            coveredOfDevice = m_base->snapshot->covers.device(m_listedDevices[file.device]);
+        file.covered = m_base && coveredOfDevice.contains(file.sequence);
+        m_removingListedCovered = m_removingListedCovered || file.covered;
+        if (!file.covered && !file.isSnapshot && !m_orderByFileName.contains(nameOf(file)))
+            unread.emplace_back(nameOf(file));
     }
     for (auto& batch : readFiles(unread)) {
         if (batch)
@@ -294,7 +370,7 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
 
     bool removed = forgotten;
     for (auto it = m_orderByFileName.begin(); it != m_orderByFileName.end();) {
-        if (present(it->first) && !isCovered(it->first)) {
+        if (isListed(it->first) && !isCovered(it->first)) {
             ++it;
             continue;
         }
@@ -302,7 +378,7 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
         it = m_orderByFileName.erase(it);
         removed = true;
     }
-    std::erase_if(m_unreadable, [&](const auto& entry) { return !present(entry.first) || isCovered(entry.first); });
+    std::erase_if(m_unreadable, [&](const auto& entry) { return !isListed(entry.first) || isCovered(entry.first); });
     if (baseChanged || !m_notedBase)
         noteReadingFrom();
     m_listedWhole = allRead && m_unreadable.empty();
@@ -415,7 +491,7 @@ void DatabaseFolder::publish(ChangeBatch& batch)
     locate(batch, spans);
 
     m_highestSequence[device] = batch.sequence;
-    m_presentSequences[device].insert(batch.sequence);
+    notePresent(device, batch.sequence);
     m_highestClock = batch.clock;
     auto published = std::make_shared<ChangeBatch>(std::move(batch));
     m_batches.emplace(published->order(), published);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -130,6 +131,10 @@ private:
     DatabaseFolder(std::string path, std::string container, std::string account);
     // The names in a folder; none when it cannot be read.
     static std::vector<std::string> entryNames(const std::string& directory);
+    // The names in the batches folder as listed, each ended by a NUL, without the hidden ones (with the
+    // write lock held, the temporary files of writers that died are removed). `expected` is a size to
+    // start from.
+    std::string batchesListing(bool holdingWriteLock, std::size_t expected = 0) const;
 
     // Reads the batches that appeared since the last look. With the write lock held, it also removes
     // the temporary files of writers that died.
@@ -188,7 +193,7 @@ private:
 
     std::mutex m_mutex;
     std::map<ChangeBatch::Order, std::shared_ptr<const ChangeBatch>> m_batches;
-    std::map<std::string, ChangeBatch::Order> m_orderByFileName;
+    std::map<std::string, ChangeBatch::Order, std::less<>> m_orderByFileName;
     // A file is read again once anything about it changed: a sync tool may repair it in place.
     using FileStamp = ChangeBatch::FileStamp;
     static std::optional<FileStamp> stampOf(const std::string& path);
@@ -204,8 +209,10 @@ private:
     std::map<std::string, std::shared_ptr<const ChangeBatch>> m_snapshots;
     std::shared_ptr<const ChangeBatch> m_base;
     DatabaseState m_baseState;
-    // Files in the folder that the base covers: they are never read, and go once nobody needs them.
-    std::vector<std::string> m_coveredFiles;
+    // Files in the folder that the base covers are never read, and go once nobody needs them: those the
+    // last listing found covered (until they are removed), and those a compaction covered since.
+    bool m_removingListedCovered = false;
+    std::vector<std::string> m_coveredSinceListed;
     std::optional<std::string> m_notedBase;
     // What the folder held the last time this installation read it whole and found it undamaged, kept
     // beside its device identifier: a process that starts over a folder unchanged since answers a token
@@ -215,17 +222,40 @@ private:
     std::optional<DatabaseChanges> unchangedSinceSettled(const std::shared_ptr<CKServerChangeToken>& since) const;
     void noteSettled();
     bool m_hasRead = false;
-    // The folder's files at the last read, as listed, and whether every one was taken in then.
-    std::vector<std::string> m_listed;
-    // Of those, the batches and snapshots in order, each with whether the base covers it.
-    std::vector<std::pair<std::string, bool>> m_listedFiles;
+    // The folder's files at the last read, as listed (`batchesListing`), and whether every one was taken
+    // in then: an unchanged folder costs a comparison of its listing, however many files it keeps.
+    std::string m_listing;
     bool m_listedWhole = false;
+    // Of those, the batches and snapshots, by device (in the order first listed) and sequence, each
+    // parsed once: its name (in `m_listing`), and whether the base covers it.
+    struct ListedFile {
+        std::int64_t sequence = 0;
+        std::uint32_t device = 0;
+        std::uint32_t nameStart = 0;
+        std::uint16_t nameLength = 0;
+        bool isSnapshot = false;
+        bool covered = false;
+        // By device, then sequence.
+        static constexpr auto inOrder = [](const ListedFile& lhs, const ListedFile& rhs) {
+            if (lhs.device != rhs.device)
+                return lhs.device < rhs.device;
+            return lhs.sequence != rhs.sequence ? lhs.sequence < rhs.sequence : lhs.isSnapshot < rhs.isSnapshot;
+        };
+    };
+    std::vector<std::string> m_listedDevices;
+    std::vector<ListedFile> m_listedFiles;
+    std::string_view nameOf(const ListedFile& file) const { return std::string_view(m_listing).substr(file.nameStart, file.nameLength); }
+    // Parses `m_listing` into the files above, and notes the sequences present.
+    void parseListing();
+    // Whether a batch's or snapshot's file was in the last listing.
+    bool isListed(std::string_view name) const;
     // Counts the reads that found the folder changed, so that an unchanged folder is not noted again.
     std::uint64_t m_readChanges = 0;
     std::optional<std::uint64_t> m_notedAt;
-    std::map<std::string, std::int64_t> m_highestSequence;
-    // The sequences of each device's batches in the folder, read or not.
-    std::map<std::string, std::set<std::int64_t>> m_presentSequences;
+    std::map<std::string, std::int64_t, std::less<>> m_highestSequence;
+    // The sequences of each device's batches in the folder, read or not, in order.
+    std::map<std::string, std::vector<std::int64_t>, std::less<>> m_presentSequences;
+    void notePresent(const std::string& device, std::int64_t sequence);
     // What a fetch reports besides its changes: batches that cannot be read or are missing, and zones
     // whose making is missing. Nothing of it counts as seen, so each is met again until it is repaired.
     CKError::PartialErrors damage(const std::optional<CKRecordZoneID>& zoneID) const;

@@ -9,7 +9,7 @@
 
 namespace CloudKit {
 
-bool SeenBatches::contains(const std::string& fileName) const
+bool SeenBatches::contains(std::string_view fileName) const
 {
     auto name = ChangeBatch::parseFileName(fileName);
     if (!name)
@@ -17,15 +17,26 @@ bool SeenBatches::contains(const std::string& fileName) const
     return contains(name->device, name->sequence);
 }
 
-bool SeenBatches::contains(const std::string& device, std::int64_t sequence) const
+bool SeenBatches::contains(std::string_view device, std::int64_t sequence) const
 {
-    auto found = m_ranges.find(device);
-    if (found == m_ranges.end())
+    return this->device(device).contains(sequence);
+}
+
+SeenBatches::Device SeenBatches::device(std::string_view device) const
+{
+    Device seen;
+    if (auto found = m_ranges.find(device); found != m_ranges.end())
+        seen.m_ranges = &found->second;
+    return seen;
+}
+
+bool SeenBatches::Device::contains(std::int64_t sequence) const
+{
+    if (!m_ranges)
         return false;
-    const auto& ranges = found->second;
-    auto after = std::upper_bound(ranges.begin(), ranges.end(), sequence,
+    auto after = std::upper_bound(m_ranges->begin(), m_ranges->end(), sequence,
                                   [](std::int64_t value, const auto& range) { return value < range.first; });
-    return after != ranges.begin() && std::prev(after)->second >= sequence;
+    return after != m_ranges->begin() && std::prev(after)->second >= sequence;
 }
 
 void SeenBatches::insert(const std::string& fileName)
@@ -35,7 +46,10 @@ void SeenBatches::insert(const std::string& fileName)
         m_others.insert(fileName);
         return;
     }
-    auto& ranges = m_ranges[name->device];
+    auto found = m_ranges.find(name->device);
+    if (found == m_ranges.end())
+        found = m_ranges.emplace(std::string(name->device), std::vector<std::pair<std::int64_t, std::int64_t>> {}).first;
+    auto& ranges = found->second;
     std::int64_t sequence = name->sequence;
     auto after = std::upper_bound(ranges.begin(), ranges.end(), sequence,
                                   [](std::int64_t value, const auto& range) { return value < range.first; });

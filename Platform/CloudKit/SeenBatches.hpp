@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,9 +21,19 @@ namespace CloudKit {
 // is not a batch's (kept by tokens of earlier versions) is kept by name.
 class SeenBatches {
 public:
-    bool contains(const std::string& fileName) const;
+    bool contains(std::string_view fileName) const;
     // For a batch's or snapshot's name already parsed.
-    bool contains(const std::string& device, std::int64_t sequence) const;
+    bool contains(std::string_view device, std::int64_t sequence) const;
+    // What was seen of one device, for asking about many of its sequences without looking it up each time.
+    class Device {
+    public:
+        bool contains(std::int64_t sequence) const;
+
+    private:
+        friend class SeenBatches;
+        const std::vector<std::pair<std::int64_t, std::int64_t>>* m_ranges = nullptr;
+    };
+    Device device(std::string_view device) const;
     void insert(const std::string& fileName);
     void insert(const SeenBatches& other);
     // Whether every batch `other` holds is held here too.
@@ -34,8 +45,8 @@ public:
 
 private:
     // Sorted, disjoint and not adjacent: [first, last] inclusive.
-    std::map<std::string, std::vector<std::pair<std::int64_t, std::int64_t>>> m_ranges;
-    std::set<std::string> m_others;
+    std::map<std::string, std::vector<std::pair<std::int64_t, std::int64_t>>, std::less<>> m_ranges;
+    std::set<std::string, std::less<>> m_others;
 };
 
 } // namespace CloudKit

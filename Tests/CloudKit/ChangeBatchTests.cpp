@@ -239,3 +239,28 @@ TEST(ChangeBatchTests, ChangesReadWithoutTheirValuesSayWhereTheirTextsAre)
     ASSERT_EQ(older.changes.size(), 1u);
     EXPECT_TRUE(older.changes[0].unreadable);
 }
+
+// Every installation parses every name in the folder: a batch's or snapshot's is taken exactly as
+// written, and anything else a sync tool or a person leaves there is not ours.
+TEST(ChangeBatchTests, OnlyTheNamesWritersGiveAreBatchesOrSnapshots)
+{
+    for (bool isSnapshot : {false, true}) {
+        for (std::int64_t sequence : {std::int64_t(1), std::int64_t(10), std::int64_t(2127), std::numeric_limits<std::int64_t>::max()}) {
+            auto name = ChangeBatch::fileName(device, sequence, isSnapshot);
+            for (const auto& known : {std::string(), device, std::string(32, 'a')}) {
+                auto parsed = ChangeBatch::parseFileName(name, known);
+                ASSERT_TRUE(parsed) << name;
+                EXPECT_EQ(parsed->device, device);
+                EXPECT_EQ(parsed->sequence, sequence);
+                EXPECT_EQ(parsed->isSnapshot, isSnapshot);
+            }
+        }
+    }
+    for (const char* name : {"ab-0.batch", "ab-07.batch", "ab-.batch", "-7.batch", "ab7.batch", "AB-7.batch", "ab-c-7.batch", "ab-7x.batch",
+                             "ab-x7.batch", "ab- 7.batch", "ab-+7.batch", "ab--7.batch", "ab-7.batch.tmp", "ab-7.Batch", "ab-7", ".batch",
+                             "ab-7 (conflicted copy).batch", "ab-9223372036854775808.batch", "ab-99999999999999999999.snapshot"}) {
+        EXPECT_FALSE(ChangeBatch::parseFileName(name)) << name;
+        // A device known from another name is still taken only from this one.
+        EXPECT_FALSE(ChangeBatch::parseFileName(name, "ab")) << name;
+    }
+}
