@@ -42,7 +42,7 @@ void openURLsOnTheDesktop()
 int main(int argc, char** argv)
 {
     // One heap arena per core, as the worker pool runs one thread per core: by default each of up to eight
-    // per core keeps the memory its threads freed, some forty megabytes more at 100,000 items.
+    // per core keeps the memory its threads freed, some twenty-five megabytes more at 100,000 items.
     mallopt(M_ARENA_MAX, static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));
     Corvendale::registerProgramClasses();
     openURLsOnTheDesktop();
