@@ -123,16 +123,28 @@ bool ScriptedDisplay::run(const std::shared_ptr<UIKit::UIWindowScene>& scene, st
         } else if (command == "wait") {
             std::string text;
             std::getline(words >> std::ws, text);
-            // Work on other threads (a sync) ends on the main loop in its own time.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
-            while (session.frame().text().find(text) == std::string::npos && !UIKit::UIApplication::shared()->isTerminating()) {
-                if (std::chrono::steady_clock::now() > deadline) {
+            // Work on other threads (a sync) ends on the main loop in its own time. The frame is drawn again
+            // only once the loop ran something (or now and then, to be sure): drawn every millisecond, it
+            // kept the main thread busy and held up the very work being waited for.
+            using Clock = std::chrono::steady_clock;
+            const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
+            bool ran = true;
+            auto drawn = Clock::now();
+            while (!UIKit::UIApplication::shared()->isTerminating()) {
+                if (ran || Clock::now() - drawn > std::chrono::milliseconds(50)) {
+                    if (session.frame().text().find(text) != std::string::npos)
+                        break;
+                    drawn = Clock::now();
+                }
+                if (Clock::now() > deadline) {
                     out << "Never shown: " << text << '\n' << session.frame().text() << "--\n" << std::flush;
                     return false;
                 }
                 // Short, so that a timing driver sees the frame within a millisecond of its change.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                loop.runUntilIdle();
+                ran = false;
+                while (loop.runOnce())
+                    ran = true;
             }
         } else if (command == "limit") {
             double seconds = 0;
