@@ -111,6 +111,13 @@ std::string literal(const Value& value)
 std::string indexCondition(const NSPredicate& predicate, const NSEntityDescription& entity)
 {
     BoundPredicate bound(predicate, entity);
+    auto cannotKeep = [&] {
+        return CoreDataError::make(CoreDataError::persistentStoreIncompatibleSchema,
+                                   "An index of " + entity.name().utf8() + " has a condition the store cannot keep.", "");
+    };
+    // A block runs only in memory: its SQL would put every row in the index.
+    if (bound.usesBlock())
+        throw cannotKeep();
     auto fragment = bound.sql();
     std::string condition;
     std::size_t next = 0;
@@ -122,9 +129,8 @@ std::string indexCondition(const NSPredicate& predicate, const NSEntityDescripti
             quote = c;
         } else if (c == '?') {
             const auto* value = next < fragment.bindings.size() ? std::get_if<Value>(&fragment.bindings[next++]) : nullptr;
-            if (!value || bound.usesBlock())
-                throw CoreDataError::make(CoreDataError::persistentStoreIncompatibleSchema,
-                                          "An index of " + entity.name().utf8() + " has a condition the store cannot keep.", "");
+            if (!value)
+                throw cannotKeep();
             condition += literal(*value);
             continue;
         }
