@@ -47,8 +47,12 @@ public:
 
     // The set-up step of the custom zone, asked of the delegate's `needsSetup`.
     static constexpr const char* customRecordZoneSetupItemID = "SyncCoordinator.didCreateCustomRecordZone";
-    // Records per push request and per fetch round: as many as the service takes in one request.
+    // Records per push request: as many as the service takes in one request.
     static constexpr std::int64_t resultLimit = 400;
+    // Records per round of a fetch. Each round is saved with its change token, so that a fetch that stops
+    // resumes after the last round saved; the rounds are larger than a push's requests because each
+    // costs saves of its own, which a first sync of many records should not spend its time on.
+    static constexpr std::int64_t fetchRoundLimit = 2000;
 
     // The delegate adopts every protocol; it is held weakly.
     template <class Delegate>

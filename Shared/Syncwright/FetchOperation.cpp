@@ -113,7 +113,7 @@ void FetchOperation::fetchZoneChanges(const std::shared_ptr<CloudKit::CKServerCh
     const auto& zoneID = m_sync.zoneID();
     auto operation = Foundation::make<Operation>(std::vector {zoneID},
                                                  std::map<CloudKit::CKRecordZoneID, Operation::ZoneConfiguration> {
-                                                     {zoneID, {token, CloudKitRemote::resultLimit, std::nullopt}}});
+                                                     {zoneID, {token, CloudKitRemote::fetchRoundLimit, std::nullopt}}});
     operation->setFetchAllChanges(true);
 
     // The blocks run one after another on the operation's thread.

@@ -130,19 +130,22 @@ TEST_F(CloudKitRemoteTests, AFailedPushKeepsTheMarksForTheNextSync)
 
 TEST_F(CloudKitRemoteTests, AnInterruptedFetchResumesFromItsTokenWithoutDuplicates)
 {
-    addNotes(*first, 600);
+    // More than a round, cut off in the second.
+    constexpr auto noteCount = Syncwright::CloudKitRemote::fetchRoundLimit + 200;
+    addNotes(*first, static_cast<int>(noteCount));
     ASSERT_TRUE(first->sync().isSuccess());
 
-    CKSimulation::injectFailure({CKError::Code::networkFailure, CKSimulation::Operation::fetchRecordZoneChanges, std::nullopt, 500, 1});
+    CKSimulation::injectFailure(
+        {CKError::Code::networkFailure, CKSimulation::Operation::fetchRecordZoneChanges, std::nullopt, noteCount - 100, 1});
     ASSERT_TRUE(second->sync().isFailure());
-    auto partly = second->notes().size();
-    EXPECT_GT(partly, 0u);
-    EXPECT_LT(partly, 600u);
+    auto partly = static_cast<std::int64_t>(second->notes().size());
+    EXPECT_GT(partly, 0);
+    EXPECT_LT(partly, noteCount);
 
     ASSERT_TRUE(second->sync().isSuccess());
-    EXPECT_EQ(second->notes().size(), 600u);
+    EXPECT_EQ(static_cast<std::int64_t>(second->notes().size()), noteCount);
     std::lock_guard lock(second->delegate->mutex);
-    EXPECT_EQ(second->delegate->deliveries.size(), 600u);
+    EXPECT_EQ(static_cast<std::int64_t>(second->delegate->deliveries.size()), noteCount);
     for (const auto& [name, count] : second->delegate->deliveries)
         EXPECT_EQ(count, 1) << name;
 }
