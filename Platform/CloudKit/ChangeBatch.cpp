@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <limits>
 #include <cstdio>
 #include <zlib.h>
 
@@ -340,6 +341,42 @@ std::optional<SplitText> splitChanges(std::string_view text)
 }
 
 } // namespace
+
+void ChangeBatch::letGoOfChanges()
+{
+    if (touched)
+        return;
+    Touched kept;
+    kept.entries.reserve(changes.size());
+    std::size_t nameBytes = 0;
+    for (const auto& change : changes)
+        nameBytes += change.recordName.size();
+    kept.names.reserve(nameBytes);
+    // A batch names a zone or two and a few record types: each is looked for among those before.
+    auto indexOf = [](auto& list, auto matches, auto make) -> std::optional<std::uint16_t> {
+        for (std::size_t index = list.size(); index-- > 0;)
+            if (matches(list[index]))
+                return static_cast<std::uint16_t>(index);
+        if (list.size() > std::numeric_limits<std::uint16_t>::max())
+            return std::nullopt;
+        list.push_back(make());
+        return static_cast<std::uint16_t>(list.size() - 1);
+    };
+    for (const auto& change : changes) {
+        auto zone = indexOf(
+            kept.zones, [&](const Touched::Zone& zone) { return zone.incarnation == change.incarnation && zone.zoneID == change.zoneID; },
+            [&] { return Touched::Zone {change.zoneID, change.incarnation}; });
+        auto recordType = indexOf(
+            kept.recordTypes, [&](const std::string& type) { return type == change.recordType; }, [&] { return change.recordType; });
+        if (!zone || !recordType || kept.names.size() + change.recordName.size() > std::numeric_limits<std::uint32_t>::max())
+            return; // beyond what the entries count: the changes stay whole
+        kept.entries.push_back({static_cast<std::uint32_t>(kept.names.size()), static_cast<std::uint32_t>(change.recordName.size()), *zone,
+                                *recordType, change.kind});
+        kept.names += change.recordName;
+    }
+    touched = std::move(kept);
+    std::vector<Change>().swap(changes);
+}
 
 std::string ChangeBatch::fileName(const std::string& device, std::int64_t sequence, bool isSnapshot)
 {

@@ -105,6 +105,51 @@ struct ChangeBatch {
     std::vector<Change> changes;
     std::optional<Snapshot> snapshot;
 
+    // What a batch keeps of its changes once the state holds them (`letGoOfChanges`): which record each
+    // touched, in which life of which zone, and how. That is all a fetch past the batch asks, and a
+    // folder read whole keeps every batch it applied.
+    struct Touched {
+        struct Zone {
+            CKRecordZoneID zoneID;
+            std::string incarnation;
+        };
+        struct Entry {
+            std::uint32_t nameStart = 0;
+            std::uint32_t nameLength = 0;
+            std::uint16_t zone = 0;
+            std::uint16_t recordType = 0;
+            Change::Kind kind = Change::Kind::saveRecord;
+        };
+        std::vector<Zone> zones;
+        std::vector<std::string> recordTypes;
+        // The record names one after the other.
+        std::string names;
+        std::vector<Entry> entries;
+    };
+    std::optional<Touched> touched;
+
+    // Keeps only what `Touched` holds of the changes.
+    void letGoOfChanges();
+    std::size_t changeCount() const { return touched ? touched->entries.size() : changes.size(); }
+    // Calls `visit(kind, zoneID, incarnation, recordName, recordType)` for each change in order, whether
+    // the batch holds its changes or let go of them.
+    template <class Visit>
+    void forEachChange(Visit&& visit) const
+    {
+        if (!touched) {
+            for (const auto& change : changes)
+                visit(change.kind, change.zoneID, std::string_view(change.incarnation), std::string_view(change.recordName),
+                      std::string_view(change.recordType));
+            return;
+        }
+        std::string_view names(touched->names);
+        for (const auto& entry : touched->entries) {
+            const auto& zone = touched->zones[entry.zone];
+            visit(entry.kind, zone.zoneID, std::string_view(zone.incarnation), names.substr(entry.nameStart, entry.nameLength),
+                  std::string_view(touched->recordTypes[entry.recordType]));
+        }
+    }
+
     // A file as it was when read: one changed since (a sync tool may replace it) is read whole again.
     struct FileStamp {
         std::int64_t size = 0;

@@ -37,7 +37,7 @@ void DatabaseFolder::compactIfDue()
 {
     std::size_t changes = 0;
     for (const auto& [order, batch] : m_batches)
-        changes += batch->changes.size();
+        changes += batch->changeCount();
     if (changes < std::max(changesBeforeSnapshot, m_state.recordCount()))
         return;
     // What cannot be read or is missing is never written down as settled: it stays in its batches.

@@ -410,8 +410,7 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
 void DatabaseFolder::applyAndLetGo(ChangeBatch& batch)
 {
     m_state.take(std::move(batch));
-    for (auto& change : batch.changes)
-        change.fields.clear();
+    batch.letGoOfChanges();
 }
 
 void DatabaseFolder::takeBase(ChangeBatch&& snapshot)
@@ -448,8 +447,7 @@ void DatabaseFolder::rebuildState(const std::vector<std::shared_ptr<ChangeBatch>
             continue;
         }
         m_state.take(std::move(*values));
-        for (auto& change : values->changes)
-            change.fields.clear();
+        values->letGoOfChanges();
         m_lastApplied = it->first;
         ++it;
     }
@@ -819,8 +817,8 @@ DatabaseFolder::ZoneChanges DatabaseFolder::fetchChanges(const CKRecordZoneID& z
     // that a token cut inside it still says exactly what it has seen.
     // A record a part touches: saved, or deleted (with the type it had).
     struct Touch {
-        const std::string* name;
-        const std::string* deletedType;
+        std::string_view name;
+        std::optional<std::string_view> deletedType;
     };
     struct Part {
         std::vector<Touch> touched;
@@ -834,11 +832,11 @@ DatabaseFolder::ZoneChanges DatabaseFolder::fetchChanges(const CKRecordZoneID& z
         if (base && zone->holds(base->incarnation)) {
             for (const auto& [name, record] : base->records) {
                 if (!payload.seen.contains(*record->changedIn))
-                    byBatch[*record->changedIn].push_back({&name, nullptr});
+                    byBatch[*record->changedIn].push_back({name, std::nullopt});
             }
             for (const auto& [name, deletion] : base->deletions) {
                 if (!payload.seen.contains(deletion.deletedIn))
-                    byBatch[deletion.deletedIn].push_back({&name, &deletion.type});
+                    byBatch[deletion.deletedIn].push_back({name, deletion.type});
             }
         }
         for (auto& [name, touched] : byBatch)
@@ -849,27 +847,37 @@ DatabaseFolder::ZoneChanges DatabaseFolder::fetchChanges(const CKRecordZoneID& z
         if (payload.seen.contains(batch->fileName()))
             continue;
         Part part {{}, batch->fileName(), nullptr};
-        for (const auto& change : batch->changes) {
-            bool recordChange = change.kind == Change::Kind::saveRecord || change.kind == Change::Kind::deleteRecord;
-            if (recordChange && change.zoneID == zoneID && zone->holds(change.incarnation))
-                part.touched.push_back({&change.recordName, change.kind == Change::Kind::deleteRecord ? &change.recordType : nullptr});
-        }
+        // A batch's changes name one life of a zone or two: each is looked up once.
+        std::optional<std::string_view> lastIncarnation;
+        bool holdsLast = false;
+        batch->forEachChange([&](Change::Kind kind, const CKRecordZoneID& changedZone, std::string_view incarnation, std::string_view recordName,
+                                 std::string_view recordType) {
+            if (kind != Change::Kind::saveRecord && kind != Change::Kind::deleteRecord)
+                return;
+            if (lastIncarnation != incarnation) {
+                lastIncarnation = incarnation;
+                holdsLast = zone->holds(std::string(incarnation));
+            }
+            if (holdsLast && changedZone == zoneID)
+                part.touched.push_back({recordName, kind == Change::Kind::deleteRecord ? std::optional(recordType) : std::nullopt});
+        });
         unseen.push_back(std::move(part));
     }
     // Each record is delivered once, with the batch that changed it last, so that a fetch stopped
     // between rounds never delivers a record twice nor misses one.
-    std::map<std::string, std::size_t> lastChange;
-    std::map<std::string, std::string> deletedType;
+    // The names are the batches' and the state's own, which stay while the folder's lock is held.
+    std::map<std::string_view, std::size_t> lastChange;
+    std::map<std::string_view, std::string_view> deletedType;
     for (std::size_t index = 0; index < unseen.size(); ++index) {
         for (const auto& touch : unseen[index].touched) {
-            lastChange[*touch.name] = index;
+            lastChange[touch.name] = index;
             if (touch.deletedType)
-                deletedType[*touch.name] = *touch.deletedType;
+                deletedType[touch.name] = *touch.deletedType;
         }
     }
     std::vector<std::vector<std::string>> deliverAt(unseen.size());
     for (const auto& [name, index] : lastChange)
-        deliverAt[index].push_back(name);
+        deliverAt[index].emplace_back(name);
 
     auto limit = resultsLimit > 0 ? resultsLimit : defaultRoundSize;
     ChangeRound round;
@@ -944,12 +952,12 @@ DatabaseFolder::DatabaseChanges DatabaseFolder::fetchDatabaseChanges(const std::
         if (payload.seen.contains(batch->fileName()))
             continue;
         payload.seen.insert(batch->fileName());
-        for (const auto& change : batch->changes) {
-            if (change.kind == Change::Kind::deleteZone)
-                deleted.insert(change.zoneID);
-            else if (!change.zoneID.isDefaultZone() && m_state.zone(change.zoneID))
-                changed.insert(change.zoneID);
-        }
+        batch->forEachChange([&](Change::Kind kind, const CKRecordZoneID& zoneID, std::string_view, std::string_view, std::string_view) {
+            if (kind == Change::Kind::deleteZone)
+                deleted.insert(zoneID);
+            else if (!zoneID.isDefaultZone() && m_state.zone(zoneID))
+                changed.insert(zoneID);
+        });
     }
     if (start) {
         result.deleted.assign(deleted.begin(), deleted.end());

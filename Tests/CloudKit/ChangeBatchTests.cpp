@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <tuple>
+#include <vector>
 
 using namespace CloudKit;
 
@@ -263,4 +266,39 @@ TEST(ChangeBatchTests, OnlyTheNamesWritersGiveAreBatchesOrSnapshots)
         // A device known from another name is still taken only from this one.
         EXPECT_FALSE(ChangeBatch::parseFileName(name, "ab")) << name;
     }
+}
+
+TEST(ChangeBatchTests, ABatchThatLetGoOfItsChangesStillTellsWhatEachTouched)
+{
+    using Kind = ChangeBatch::Change::Kind;
+    using Touch = std::tuple<Kind, CKRecordZoneID, std::string, std::string, std::string>;
+    auto touches = [](const ChangeBatch& batch) {
+        std::vector<Touch> all;
+        batch.forEachChange([&](Kind kind, const CKRecordZoneID& zoneID, std::string_view incarnation, std::string_view name, std::string_view type) {
+            all.emplace_back(kind, zoneID, std::string(incarnation), std::string(name), std::string(type));
+        });
+        return all;
+    };
+    // Two zones, a zone made again (a second life), names of every length and types repeated out of order.
+    auto batch = sample();
+    CKRecordZoneID other("OtherZone");
+    batch.changes.push_back({Kind::deleteZone, CKRecordZoneID("CustomRecordZone"), "life-1", {}, {}, false, {}, nullptr});
+    batch.changes.push_back({Kind::createZone, CKRecordZoneID("CustomRecordZone"), "life-2", {}, {}, false, {}, nullptr});
+    for (int index = 0; index < 300; ++index) {
+        auto zone = index % 3 == 0 ? other : CKRecordZoneID("CustomRecordZone");
+        auto kind = index % 7 == 0 ? Kind::deleteRecord : Kind::saveRecord;
+        auto name = std::string(static_cast<std::size_t>(index % 70), 'n') + std::to_string(index);
+        batch.changes.push_back(
+            {kind, zone, index % 3 == 0 ? "other-life" : "life-2", name, index % 5 == 0 ? "Attachment" : "Entry", true, {}, nullptr});
+    }
+    auto before = touches(batch);
+    ASSERT_EQ(before.size(), batch.changes.size());
+
+    batch.letGoOfChanges();
+    EXPECT_TRUE(batch.changes.empty());
+    EXPECT_EQ(batch.changeCount(), before.size());
+    EXPECT_EQ(touches(batch), before);
+    // Twice changes nothing.
+    batch.letGoOfChanges();
+    EXPECT_EQ(touches(batch), before);
 }
