@@ -79,8 +79,6 @@ constexpr std::size_t summaryRowsPerBatch = 256;
 struct SummaryBatch {
     std::vector<std::vector<CoreData::Value>> rows;
     std::vector<RecordStore::Index::Item> items;
-    // The store's key of its first object, which orders the batches.
-    std::int64_t firstKey = 0;
 };
 
 // The rows of the summaries, read by several connections at once, each batch handed to `open` on the
@@ -92,13 +90,16 @@ std::vector<SummaryBatch> readSummaryBatches(CoreData::NSManagedObjectContext& c
     std::mutex mutex;
     std::vector<SummaryBatch> batches;
     context.fetchValuesConcurrently(summaryRequest(), summaryRowsPerBatch, [&](std::vector<std::vector<CoreData::Value>> rows) {
-        const auto* id = rows.empty() ? nullptr : rows.front()[3].as<CoreData::NSManagedObjectID>();
-        SummaryBatch batch {std::move(rows), {}, id ? id->primaryKey() : 0};
+        SummaryBatch batch {std::move(rows), {}};
         open(batch);
         std::lock_guard lock(mutex);
         batches.push_back(std::move(batch));
     });
-    std::sort(batches.begin(), batches.end(), [](const SummaryBatch& lhs, const SummaryBatch& rhs) { return lhs.firstKey < rhs.firstKey; });
+    auto keyOf = [](const SummaryBatch& batch) {
+        const auto* id = batch.rows.front()[3].as<CoreData::NSManagedObjectID>();
+        return id ? id->primaryKey() : 0;
+    };
+    std::sort(batches.begin(), batches.end(), [&](const SummaryBatch& lhs, const SummaryBatch& rhs) { return keyOf(lhs) < keyOf(rhs); });
     return batches;
 }
 
@@ -391,16 +392,12 @@ void RecordStore::reloadIndex(std::uint64_t generation, bool onlyIfMissing) cons
         historyStamp = m_context->currentPersistentHistoryToken().stamp();
         auto key = m_cryptor->itemSecretsKey();
         // Opening and preparing the summaries is most of an unlock: each batch is opened on the thread
-        // that read it. A row is let go once its summary is made: a large vault's rows and its index are
-        // not both held whole (at a million items, 300 MiB less at the peak). The rows that did not open
-        // stay for what follows.
+        // that read it.
         auto open = [&key, &index](SummaryBatch& batch) {
             batch.items.resize(batch.rows.size());
             for (std::size_t i = 0; i < batch.rows.size(); ++i) {
-                if (auto summary = openSummary(batch.rows[i], key)) {
+                if (auto summary = openSummary(batch.rows[i], key))
                     batch.items[i] = index->prepare(std::move(*summary));
-                    std::vector<CoreData::Value>().swap(batch.rows[i]);
-                }
             }
         };
         std::shared_ptr<SummaryRows> readAhead;

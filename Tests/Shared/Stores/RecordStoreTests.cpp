@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <set>
 #include <sqlite3.h>
 
 using namespace Shared;
@@ -478,6 +479,54 @@ TEST_F(RecordStoreTests, ASummaryOfTheEarlierFormatIsMadeAgainAndStoredOnce)
     store = SharedTests::openRecordStore(*vault);
     EXPECT_EQ(store->count(Filter::allItems()), 1);
     EXPECT_EQ(stored().first, newSummary);
+}
+
+// An unlock lets each row go once its summary is made; a summary that does not open is made again from its
+// item, whichever of the batches read at once it is in, read ahead while the key is derived or not.
+TEST_F(RecordStoreTests, DamagedSummariesAmongManyAreMadeAgainWhicheverBatchTheyAreIn)
+{
+    auto key = Cryptor::Key::random();
+    vault->cryptor->unlock(key.copy());
+    constexpr int count = 1000;
+    auto idOf = [](int i) { return Foundation::String("item-" + std::to_string(i)); };
+    std::vector<Entry> entries;
+    for (int i = 0; i < count; ++i) {
+        auto entry = Entry::make(Entry::Category::login, Foundation::Date::now());
+        entry.id = idOf(i);
+        entry.title = entry.id;
+        entries.push_back(std::move(entry));
+    }
+    store->insertEntries(entries, {});
+    auto damage = [&](const std::vector<int>& which) {
+        auto context = store->managedObjectContext();
+        context->performAndWait([&] {
+            for (int i : which)
+                context->fetch(SyncedObject::existing<EntryObject>({idOf(i)})).front()->setSealedIndex(Foundation::Data::fromString("damaged"));
+            context->save();
+        });
+    };
+    auto everyTitle = [&] {
+        std::set<std::string> titles;
+        for (const auto& summary : store->sharedEntryIndices(Filter::allItems(), SortMethod::alphabetical))
+            titles.insert(summary->title.utf8());
+        return titles;
+    };
+    std::set<std::string> all;
+    for (int i = 0; i < count; ++i)
+        all.insert(idOf(i).utf8());
+
+    // The first and the last of batches, and one amid them.
+    damage({0, 255, 256, 511, 700, count - 1});
+    store = SharedTests::openRecordStore(*vault);
+    EXPECT_EQ(everyTitle(), all);
+
+    damage({1, 300, count - 2});
+    store = SharedTests::openRecordStore(*vault);
+    vault->cryptor->lock();
+    store->willTryPassword();
+    store->managedObjectContext()->performAndWait([] { });
+    vault->cryptor->unlock(key.copy());
+    EXPECT_EQ(everyTitle(), all) << "read ahead";
 }
 
 TEST_F(RecordStoreTests, BadStoresGiveClearErrorsAndLoseNothing)
