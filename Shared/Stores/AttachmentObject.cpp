@@ -64,16 +64,30 @@ std::shared_ptr<CloudKit::CKRecord> AttachmentObject::ckRecordWithLocalModificat
 
 void AttachmentObject::processRemotelyModified(const std::shared_ptr<CloudKit::CKRecord>& ckRecord, CoreData::NSManagedObjectContext& context)
 {
-    const auto& record = *ckRecord;
-    auto object = findOrInsert<AttachmentObject>(context, record.recordID().recordName());
-    object->setSystemFields(record);
+    takeRemote(*ckRecord, *findOrInsert<AttachmentObject>(context, ckRecord->recordID().recordName()));
+}
+
+void AttachmentObject::processRemotelyModified(const std::vector<std::shared_ptr<CloudKit::CKRecord>>& ckRecords, CoreData::NSManagedObjectContext& context)
+{
+    std::vector<Foundation::String> names;
+    names.reserve(ckRecords.size());
+    for (const auto& record : ckRecords)
+        names.push_back(record->recordID().recordName());
+    auto objects = findOrInsert<AttachmentObject>(context, names);
+    for (std::size_t index = 0; index < ckRecords.size(); ++index)
+        takeRemote(*ckRecords[index], *objects[index]);
+}
+
+void AttachmentObject::takeRemote(const CloudKit::CKRecord& record, AttachmentObject& object)
+{
+    object.setSystemFields(record);
     // An attachment never changes: the account's copy is this one.
-    if (object->isLocallyDeleted() || object->isLocallyModified())
+    if (object.isLocallyDeleted() || object.isLocallyModified())
         return;
     if (auto entryID = record.object(entryIDKey); entryID && entryID->as<Foundation::String>())
-        object->setEntryID(*entryID->as<Foundation::String>());
+        object.setEntryID(*entryID->as<Foundation::String>());
     if (auto sealed = record.object(sealedDescriptionKey); sealed && sealed->as<Foundation::Data>())
-        object->setSealedDescription(*sealed->as<Foundation::Data>());
+        object.setSealedDescription(*sealed->as<Foundation::Data>());
 }
 
 void AttachmentObject::clearForDeletion()

@@ -25,11 +25,16 @@ public:
     // The record without its asset; the sync engine adds the encrypted file.
     std::shared_ptr<CloudKit::CKRecord> ckRecordWithLocalModifications(const CloudKit::CKRecordZoneID& zoneID) const override;
     static void processRemotelyModified(const std::shared_ptr<CloudKit::CKRecord>& ckRecord, CoreData::NSManagedObjectContext& context);
+    // The same for many records, their objects found in one fetch: a fetch's round may hold thousands.
+    static void processRemotelyModified(const std::vector<std::shared_ptr<CloudKit::CKRecord>>& ckRecords, CoreData::NSManagedObjectContext& context);
 
 protected:
     friend Foundation::Construct;
     AttachmentObject() = default;
     void clearForDeletion() override;
+
+private:
+    static void takeRemote(const CloudKit::CKRecord& record, AttachmentObject& object);
 };
 
 } // namespace Shared

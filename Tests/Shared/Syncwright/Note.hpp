@@ -7,6 +7,7 @@
 #include "Platform/CoreData/NSManagedObjectContext.hpp"
 #include "Platform/CoreData/NSPersistentContainer.hpp"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -43,14 +44,21 @@ public:
     }
     static void processRemotelyModified(const std::shared_ptr<CloudKit::CKRecord>& record, CoreData::NSManagedObjectContext& context)
     {
-        auto note = find(record->recordID(), context);
-        if (!note) {
-            note = context.insertNewObject<Note>();
-            note->setValue(record->recordID().recordName(), recordNameKey);
+        take(*record, find(record->recordID(), context), context);
+    }
+    // A round's notes found in one fetch, as the real entities do.
+    static void processRemotelyModified(const std::vector<std::shared_ptr<CloudKit::CKRecord>>& records, CoreData::NSManagedObjectContext& context)
+    {
+        std::vector<CloudKit::CKRecordID> ids;
+        for (const auto& record : records)
+            ids.push_back(record->recordID());
+        std::map<std::string, std::shared_ptr<Note>> found;
+        for (auto& note : context.fetch(with(ids)))
+            found.emplace(note->identifier().utf8(), std::move(note));
+        for (const auto& record : records) {
+            auto known = found.find(record->recordID().recordName().utf8());
+            take(*record, known == found.end() ? nullptr : known->second, context);
         }
-        if (!note->isLocallyModified())
-            note->setValue(record->object("text") ? record->object("text")->as<Foundation::String>() : std::nullopt, "text");
-        note->setSystemFields(*record);
     }
 
     std::optional<CloudKit::CKRecordID> ckRecordID() const override { return storedOrNewCKRecordID(identifier()); }
@@ -68,6 +76,18 @@ public:
 protected:
     friend Foundation::Construct;
     Note() = default;
+
+private:
+    static void take(const CloudKit::CKRecord& record, std::shared_ptr<Note> note, CoreData::NSManagedObjectContext& context)
+    {
+        if (!note) {
+            note = context.insertNewObject<Note>();
+            note->setValue(record.recordID().recordName(), recordNameKey);
+        }
+        if (!note->isLocallyModified())
+            note->setValue(record.object("text") ? record.object("text")->as<Foundation::String>() : std::nullopt, "text");
+        note->setSystemFields(record);
+    }
 };
 
 inline std::shared_ptr<CoreData::NSManagedObjectModel> makeNoteModel()
