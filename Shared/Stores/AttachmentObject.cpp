@@ -69,11 +69,7 @@ void AttachmentObject::processRemotelyModified(const std::shared_ptr<CloudKit::C
 
 void AttachmentObject::processRemotelyModified(const std::vector<std::shared_ptr<CloudKit::CKRecord>>& ckRecords, CoreData::NSManagedObjectContext& context)
 {
-    std::vector<Foundation::String> names;
-    names.reserve(ckRecords.size());
-    for (const auto& record : ckRecords)
-        names.push_back(record->recordID().recordName());
-    auto objects = findOrInsert<AttachmentObject>(context, names);
+    auto objects = findOrInsert<AttachmentObject>(context, ckRecords);
     for (std::size_t index = 0; index < ckRecords.size(); ++index)
         takeRemote(*ckRecords[index], *objects[index]);
 }

@@ -96,11 +96,7 @@ void EntryObject::processRemotelyModified(const std::shared_ptr<CloudKit::CKReco
 
 void EntryObject::processRemotelyModified(const std::vector<std::shared_ptr<CloudKit::CKRecord>>& ckRecords, CoreData::NSManagedObjectContext& context)
 {
-    std::vector<Foundation::String> names;
-    names.reserve(ckRecords.size());
-    for (const auto& record : ckRecords)
-        names.push_back(record->recordID().recordName());
-    auto objects = findOrInsert<EntryObject>(context, names);
+    auto objects = findOrInsert<EntryObject>(context, ckRecords);
     // The records' system fields are archived on every core; the objects change here.
     std::vector<Foundation::Data> archives(ckRecords.size());
     concurrentPerform(ckRecords.size(), [&](std::size_t index) { archives[index] = ckRecords[index]->archivedSystemFields(); });

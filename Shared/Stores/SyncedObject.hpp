@@ -77,11 +77,16 @@ public:
         object->setRecordName(recordName);
         return object;
     }
-    // The same for many names, with one fetch for them all rather than one each: the objects in the
-    // order of the names (a name given twice, the same object twice).
+    // The same for a fetched round's records, with one fetch for them all rather than one each: the
+    // objects in the order of the records (a name given twice, the same object twice).
     template <class T>
-    static std::vector<std::shared_ptr<T>> findOrInsert(CoreData::NSManagedObjectContext& context, const std::vector<Foundation::String>& recordNames)
+    static std::vector<std::shared_ptr<T>> findOrInsert(CoreData::NSManagedObjectContext& context,
+                                                        const std::vector<std::shared_ptr<CloudKit::CKRecord>>& ckRecords)
     {
+        std::vector<Foundation::String> recordNames;
+        recordNames.reserve(ckRecords.size());
+        for (const auto& record : ckRecords)
+            recordNames.push_back(record->recordID().recordName());
         std::vector<std::shared_ptr<T>> objects;
         objects.reserve(recordNames.size());
         for (auto& object : findOrInsertEach(context, T::entityName(), recordNames))
