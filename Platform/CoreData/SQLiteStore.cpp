@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -145,6 +146,24 @@ std::string keyList(const std::vector<std::int64_t>& keys)
     for (std::size_t i = 0; i < keys.size(); ++i)
         list += (i ? "," : "") + std::to_string(keys[i]);
     return list + ")";
+}
+
+// A save inside a write transaction is a savepoint, and SQLite keeps the pages it changes in a statement
+// journal so that it can be rolled back alone. Past 64 KiB that journal goes to a file in the system's
+// temporary folder, written a page at a time with two writes each, and stays a file for the rest of the
+// transaction: each round of a first sync made about twenty thousand writes there. Kept in memory up to
+// this size instead (a round of a first sync needs under 4 MiB); a larger save still goes to a file.
+constexpr int statementJournalInMemory = 16 << 20;
+
+void configureSQLiteOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Only possible before SQLite starts; if something in the process started it already, the
+        // default stays, which is only slower.
+        if (sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, statementJournalInMemory) == SQLITE_OK)
+            sqlite3_initialize();
+    });
 }
 
 } // namespace
@@ -288,6 +307,7 @@ void SQLiteStore::fail(int resultCode, const std::string& action) const
 
 void SQLiteStore::open(const std::optional<std::string>& path, double timeout, bool checksExisting)
 {
+    configureSQLiteOnce();
     if (path) {
         std::filesystem::path file(*path);
         int error = file.has_parent_path() ? Foundation::FileIO::makeDirectories(file.parent_path().string()) : 0;
