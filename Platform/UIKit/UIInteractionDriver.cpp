@@ -451,15 +451,35 @@ std::vector<std::shared_ptr<UIView>> UIInteractionDriver::focusableViews() const
     return views;
 }
 
+bool UIInteractionDriver::isFocusable(const std::shared_ptr<UIView>& view, const UIView& screen)
+{
+    // One of `focusableViews`, found from the view up instead of by reading the whole screen: every key
+    // press asks which view holds the focus, some several times.
+    if (!view || !takesFocus(view))
+        return false;
+    auto shown = [](const UIView& part) { return !part.isHidden() && part.isUserInteractionEnabled() && part.alpha() > 0; };
+    if (!shown(*view))
+        return false;
+    for (auto ancestor = view->superview(); ancestor; ancestor = ancestor->superview()) {
+        // A field's own parts are not stops of their own.
+        if (!shown(*ancestor) || isTextInput(*ancestor))
+            return false;
+        if (ancestor.get() == &screen)
+            return true;
+    }
+    return view.get() == &screen;
+}
+
 std::shared_ptr<UIView> UIInteractionDriver::focusedView() const
 {
-    auto views = focusableViews();
+    auto screen = activeScreen();
     auto window = windowOf(*m_scene);
-    if (auto responder = window ? std::dynamic_pointer_cast<UIView>(window->firstResponder()) : nullptr)
-        if (std::ranges::find(views, responder) != views.end())
-            return responder;
-    auto focused = window ? window->focusedView() : nullptr;
-    return focused && std::ranges::find(views, focused) != views.end() ? focused : nullptr;
+    if (!screen || !window)
+        return nullptr;
+    if (auto responder = std::dynamic_pointer_cast<UIView>(window->firstResponder()); isFocusable(responder, *screen))
+        return responder;
+    auto focused = window->focusedView();
+    return isFocusable(focused, *screen) ? focused : nullptr;
 }
 
 bool UIInteractionDriver::focus(const std::shared_ptr<UIView>& view)

@@ -678,3 +678,65 @@ TEST_F(DrivenWindow, InATableWhoseArrowsOnlyPointReturnConfirmsTheRowPointedAt)
 }
 
 } // namespace
+
+// Asked at every key press, the focused view is found from the view up: it must agree with reading the
+// whole screen in front, whatever hides the view, covers its screen or holds it as a part.
+TEST_F(DrivenWindow, OnlyAViewTheScreenInFrontWouldStopAtHoldsTheFocus)
+{
+    auto page = make<UIViewController>();
+    window->setRootViewController(page);
+    window->makeKeyAndVisible();
+    auto box = make<UIView>(CGRect {0, 0, 400, 300});
+    page->view()->addSubview(box);
+    auto go = make<UIButton>(CGRect {10, 10, 100, 30});
+    go->setTitle(String("Go"), UIControl::State::normal());
+    box->addSubview(go);
+    auto field = make<UITextField>(CGRect {10, 60, 200, 30});
+    box->addSubview(field);
+    // A button inside a field is one of the field's parts, not a stop.
+    auto inner = make<UIButton>(CGRect {0, 0, 20, 20});
+    field->addSubview(inner);
+    window->layoutIfNeeded();
+    driver.settle();
+    auto& core = driver.core();
+    auto agrees = [&] {
+        auto focused = core.focusedView();
+        auto views = core.focusableViews();
+        return !focused || std::ranges::find(views, focused) != views.end();
+    };
+
+    ASSERT_TRUE(core.focus(go));
+    EXPECT_EQ(core.focusedView(), go);
+    box->setIsHidden(true);
+    EXPECT_FALSE(core.focusedView()) << "its container hidden";
+    box->setIsHidden(false);
+    EXPECT_EQ(core.focusedView(), go);
+    box->setAlpha(0);
+    EXPECT_FALSE(core.focusedView()) << "its container transparent";
+    box->setAlpha(1);
+    box->setIsUserInteractionEnabled(false);
+    EXPECT_FALSE(core.focusedView()) << "its container taking no touches";
+    box->setIsUserInteractionEnabled(true);
+    go->setIsEnabled(false);
+    EXPECT_FALSE(core.focusedView()) << "disabled";
+    go->setIsEnabled(true);
+    EXPECT_EQ(core.focusedView(), go);
+    EXPECT_TRUE(agrees());
+
+    window->setFocusedView(inner);
+    EXPECT_FALSE(core.focusedView()) << "a part of a field";
+    ASSERT_TRUE(core.focus(field));
+    EXPECT_EQ(core.focusedView(), field);
+
+    // A sheet in front: what is beneath holds the focus no more, until the sheet goes.
+    auto sheet = make<UIViewController>();
+    sheet->setModalPresentationStyle(UIModalPresentationStyle::formSheet);
+    page->present(sheet, false);
+    driver.settle();
+    EXPECT_FALSE(core.focusedView());
+    EXPECT_TRUE(agrees());
+    sheet->dismiss(false);
+    driver.settle();
+    EXPECT_EQ(core.focusedView(), field);
+    EXPECT_TRUE(agrees());
+}
