@@ -151,9 +151,15 @@ struct Run {
     std::vector<std::shared_ptr<UIView>> views;
 };
 
+// What is hidden, transparent or takes no touches is not read, nor is anything inside it.
+bool canBeRead(const UIView& view)
+{
+    return !view.isHidden() && view.isUserInteractionEnabled() && view.alpha() > 0;
+}
+
 std::vector<Run> readingOrder(const std::shared_ptr<UIView>& view)
 {
-    if (view->isHidden() || !view->isUserInteractionEnabled() || view->alpha() <= 0)
+    if (!canBeRead(*view))
         return {};
     const CGPoint origin = view->convertTo(CGPoint {}, nullptr);
     std::vector<Run> runs;
@@ -193,6 +199,22 @@ std::vector<Run> readingOrder(const std::shared_ptr<UIView>& view)
         return {std::move(whole)};
     }
     return runs;
+}
+
+// One of the screen's `focusableViews`, found from the view up instead of by reading the whole screen:
+// every key press asks which view holds the focus, some several times.
+bool isFocusable(const std::shared_ptr<UIView>& view, const UIView& screen)
+{
+    if (!view || !takesFocus(view) || !canBeRead(*view))
+        return false;
+    for (auto ancestor = view->superview(); ancestor; ancestor = ancestor->superview()) {
+        // A field's own parts are not stops of their own.
+        if (!canBeRead(*ancestor) || isTextInput(*ancestor))
+            return false;
+        if (ancestor.get() == &screen)
+            return true;
+    }
+    return view.get() == &screen;
 }
 
 } // namespace
@@ -449,25 +471,6 @@ std::vector<std::shared_ptr<UIView>> UIInteractionDriver::focusableViews() const
         for (auto& run : readingOrder(screen))
             views.insert(views.end(), run.views.begin(), run.views.end());
     return views;
-}
-
-bool UIInteractionDriver::isFocusable(const std::shared_ptr<UIView>& view, const UIView& screen)
-{
-    // One of `focusableViews`, found from the view up instead of by reading the whole screen: every key
-    // press asks which view holds the focus, some several times.
-    if (!view || !takesFocus(view))
-        return false;
-    auto shown = [](const UIView& part) { return !part.isHidden() && part.isUserInteractionEnabled() && part.alpha() > 0; };
-    if (!shown(*view))
-        return false;
-    for (auto ancestor = view->superview(); ancestor; ancestor = ancestor->superview()) {
-        // A field's own parts are not stops of their own.
-        if (!shown(*ancestor) || isTextInput(*ancestor))
-            return false;
-        if (ancestor.get() == &screen)
-            return true;
-    }
-    return view.get() == &screen;
 }
 
 std::shared_ptr<UIView> UIInteractionDriver::focusedView() const

@@ -115,8 +115,6 @@ public:
 
 private:
     std::shared_ptr<UIView> activeScreen() const;
-    // Whether `focusableViews` of that screen holds the view.
-    static bool isFocusable(const std::shared_ptr<UIView>& view, const UIView& screen);
     bool editsDocumentPickerPath() const;
     std::shared_ptr<UITableView> arrowTable() const;
     // The first stop (last, going back) in the table's rows after `from` (from its first or last row
