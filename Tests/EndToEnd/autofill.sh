@@ -52,13 +52,7 @@ for step in "AutoFill" "Automatic Backups" "Sync"; do
   keys Enter
 done
 expect "No Items" "the unlocked window"
-focus "+" "the new item button"
-keys Enter
-expect "Secure Note" "the new item menu"
-choose "Login" "the new item menu"
-expect "Untitled" "a new login"
-focus "Title" "the title field"
-type_ "Forum"
+new_login "Forum"
 focus "Username" "the username field"
 type_ "alice"
 focus "Password" "the password field"

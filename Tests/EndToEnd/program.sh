@@ -37,14 +37,7 @@ done
 expect "No Items" "the unlocked window"
 
 # A new login: the list's + button offers the kinds of item.
-focus "+" "the new item button"
-keys Enter
-expect "Secure Note" "the new item menu"
-choose "Login" "the new item menu"
-expect "Untitled" "a new login"
-focus "Title" "the title field"
-type_ "Forum"
-expect "Forum" "typing the title"
+new_login "Forum"
 focus "Username" "the username field"
 type_ "alice"
 expect "alice" "typing the username"

@@ -243,14 +243,16 @@ first_launch() {
   done
   expect "No Items" "the unlocked window"
 }
-# new_login <title>: a new login from the list's + button, its title typed, not saved yet.
+# new_login <title>: a new login from the list's + button, its title typed, not saved yet. A new item
+# gives its title field the keyboard a moment after it shows: a Tab sent in that moment would land after
+# it and move on to the next field.
 new_login() {
   focus "+" "the new item button"
   keys Enter
   expect "Secure Note" "the new item menu"
   choose "Login" "the new item menu"
   expect "Untitled" "a new login"
-  focus "Title" "the title field"
+  expect_focused "Title" "the new login's title field"
   type_ "$1"
   expect "$1" "typing the title"
 }

@@ -124,13 +124,7 @@ click "Done" "closing the backup page"
 expect_not "Backup & Restore" "closing the backup page"
 
 # The vault changes after the backup: a login more.
-focus "+" "the new item button"
-keys Enter
-expect "Secure Note" "the new item menu"
-choose "Login" "the new item menu"
-expect "Untitled" "a new login"
-focus "Title" "the title field"
-type_ "Scratch"
+new_login "Scratch"
 keys C-s
 expect_not "Untitled" "saving the login"
 

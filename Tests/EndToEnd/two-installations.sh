@@ -27,14 +27,7 @@ for step in "AutoFill" "Automatic Backups" "Sync"; do
   keys Enter
 done
 expect "No Items" "the first installation unlocked"
-focus "+" "the new item button"
-keys Enter
-expect "Secure Note" "the new item menu"
-choose "Login" "the new item menu"
-expect "Untitled" "a new login"
-focus "Title" "the title field"
-type_ "Forum"
-expect "Forum" "typing the title"
+new_login "Forum"
 keys C-s
 expect_not "Untitled" "saving the login"
 
