@@ -151,9 +151,13 @@ std::string keyList(const std::vector<std::int64_t>& keys)
 // A save inside a write transaction is a savepoint, and SQLite keeps the pages it changes in a statement
 // journal so that it can be rolled back alone. Past 64 KiB that journal goes to a file in the system's
 // temporary folder, written a page at a time with two writes each, and stays a file for the rest of the
-// transaction: each round of a first sync made about twenty thousand writes there. Kept in memory up to
-// this size instead (a round of a first sync needs under 4 MiB); a larger save still goes to a file.
-constexpr int statementJournalInMemory = 16 << 20;
+// transaction: each round of a first sync made about twenty thousand writes there. So statement journals
+// stay in memory, whatever their size. No larger threshold will do: the SQLite we build on copies a
+// journal that outgrows one past 128 KiB to its file in writes its own file layer cuts short, and the
+// statement fails as "database or disk is full". A journal holds the pages one statement or save
+// rewrites, once each: under 4 MiB for a round of a first sync, about the items' own size for the
+// largest deletion.
+constexpr int statementJournalAlwaysInMemory = -1;
 
 void configureSQLiteOnce()
 {
@@ -161,7 +165,7 @@ void configureSQLiteOnce()
     std::call_once(once, [] {
         // Only possible before SQLite starts; if something in the process started it already, the
         // default stays, which is only slower.
-        if (sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, statementJournalInMemory) == SQLITE_OK)
+        if (sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, statementJournalAlwaysInMemory) == SQLITE_OK)
             sqlite3_initialize();
     });
 }

@@ -433,6 +433,30 @@ TEST_F(ContainerTest, AWriteTransactionKeepsOtherWritersOutUntilItEnds)
     EXPECT_EQ(makeContainer(path)->viewContext()->count(itemsWhere(std::nullopt)), 1);
 }
 
+TEST_F(ContainerTest, ASaveInsideAWriteTransactionMayRewriteMoreThanSQLiteKeepsInMemory)
+{
+    // The second save rewrites about 24 MiB that the transaction wrote before it: what it must be able to
+    // roll back alone outgrows any in-memory share of its journal.
+    auto container = makeContainer(path);
+    auto& context = *container->viewContext();
+    std::vector<std::shared_ptr<Item>> items;
+    context.performInWriteTransaction([&] {
+        for (int i = 0; i < 3000; ++i) {
+            items.push_back(insertItem(context, "Large", i));
+            items.back()->setValue(Data(std::vector<std::uint8_t>(8000, 7)), "payload");
+        }
+        context.save();
+        for (const auto& item : items)
+            item->setValue(Data(std::vector<std::uint8_t>(8000, 9)), "payload");
+        context.save();
+    });
+    auto reopened = makeContainer(path);
+    EXPECT_EQ(reopened->viewContext()->count(itemsWhere(key("title") == "Large")), 3000);
+    auto one = reopened->viewContext()->fetch(itemsWhere(key("count") == std::int64_t(1234)));
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_TRUE(one.front()->value("payload") == Value(Data(std::vector<std::uint8_t>(8000, 9))));
+}
+
 TEST_F(ContainerTest, AStoreLockedByAnotherProcessFailsClearlyAndLosesNothing)
 {
     fill(1);
