@@ -166,7 +166,9 @@ keys S-F10
 expect "Blank Section" "the add section menu"
 choose "Blank Section" "the add section menu"
 expect "Add Field" "a new section"
-# The section's first field takes the keyboard at its value; its title stands before it.
+# The section's first field takes the keyboard at its value, a moment after it shows; its title stands
+# before it.
+expect_focused "Text Text Text" "the new section's first field"
 type_ "North Street"
 keys BTab
 type_ "Branch"

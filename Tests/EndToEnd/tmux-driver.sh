@@ -149,8 +149,11 @@ expect_focused() {
   for _ in $(seq $steps); do focused "$1" && return 0; sleep 0.05; done
   fail "$2: \"$1\" never had the focus"
 }
-# focus <text> <step>: Tab until the control showing the text has the focus (40 presses at most).
+# focus <text> <step>: Tab until the control showing the text has the focus (40 presses at most). It
+# starts once the picture stands still: a screen may give a control the keyboard a moment after it shows,
+# and a Tab that arrived before that would take the focus on from where the screen put it.
 focus() {
+  steady
   for _ in $(seq 40); do focused "$1" && return 0; press Tab; done
   fail "$2: Tab never reached \"$1\""
 }
