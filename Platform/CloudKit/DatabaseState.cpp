@@ -1,5 +1,7 @@
 #include "Platform/CloudKit/DatabaseState.hpp"
 
+#include <algorithm>
+
 namespace CloudKit {
 
 DatabaseState::DatabaseState()
@@ -11,6 +13,7 @@ void DatabaseState::clear()
 {
     m_zones.clear();
     m_deletedIncarnations.clear();
+    m_unreadableRecords = 0;
     Zone defaultZone;
     defaultZone.incarnation = defaultZoneIncarnation;
     defaultZone.incarnations.insert(defaultZoneIncarnation);
@@ -68,6 +71,8 @@ void DatabaseState::apply(const ChangeBatch& batch, ChangeBatch* values)
             if (found != m_zones.end() && !change.zoneID.isDefaultZone()) {
                 for (const auto& incarnation : found->second.incarnations)
                     m_deletedIncarnations.insert_or_assign(incarnation, ChangeBatch::ZoneDeletion {incarnation, change.zoneID, *fileName});
+                for (auto& [name, record] : found->second.records)
+                    replace(record, nullptr);
                 m_zones.erase(found);
             }
             break;
@@ -78,7 +83,10 @@ void DatabaseState::apply(const ChangeBatch& batch, ChangeBatch* values)
                 auto saved = zone->records.find(change.recordName);
                 if (saved != zone->records.end() && change.deletedTag && *change.deletedTag != saved->second->changeTag)
                     break;
-                zone->records.erase(change.recordName);
+                if (saved != zone->records.end()) {
+                    replace(saved->second, nullptr);
+                    zone->records.erase(saved);
+                }
                 zone->deletions.insert_or_assign(change.recordName, Deletion {change.recordType, change.kept ? change.kept->batch : *fileName});
             }
             break;
@@ -110,7 +118,7 @@ void DatabaseState::apply(const ChangeBatch& batch, ChangeBatch* values)
             }
             if (change.unreadable) {
                 record->unreadable = change.unreadable;
-                it->second = std::move(record);
+                replace(it->second, std::move(record));
                 break;
             }
             if (!change.replacesFields && it->second)
@@ -126,7 +134,7 @@ void DatabaseState::apply(const ChangeBatch& batch, ChangeBatch* values)
                 save.held = std::make_shared<const ChangeBatch::Change::FieldChanges>(change.fields);
             }
             record->saves.push_back(std::move(save));
-            it->second = std::move(record);
+            replace(it->second, std::move(record));
             break;
         }
         }
@@ -147,17 +155,20 @@ CKRecord::Fields DatabaseState::fieldsFrom(const std::vector<const ChangeBatch::
     return fields;
 }
 
+void DatabaseState::replace(std::shared_ptr<const Record>& slot, std::shared_ptr<const Record> record)
+{
+    if (slot && slot->unreadable)
+        --m_unreadableRecords;
+    if (record && record->unreadable)
+        ++m_unreadableRecords;
+    slot = std::move(record);
+}
+
 bool DatabaseState::isWhole() const
 {
-    for (const auto& [id, zone] : m_zones) {
-        if (!zone.withoutCreation.empty())
-            return false;
-        for (const auto& [name, record] : zone.records) {
-            if (record->unreadable)
-                return false;
-        }
-    }
-    return true;
+    if (m_unreadableRecords > 0)
+        return false;
+    return std::none_of(m_zones.begin(), m_zones.end(), [](const auto& zone) { return !zone.second.withoutCreation.empty(); });
 }
 
 std::vector<ChangeBatch::ZoneDeletion> DatabaseState::zoneDeletions() const

@@ -95,9 +95,15 @@ private:
     // The zone a record change lands in; nothing when that life of the zone was deleted.
     Zone* zoneFor(const ChangeBatch::Change& change);
 
+    // Puts the record in the slot, keeping count of the unreadable ones.
+    void replace(std::shared_ptr<const Record>& slot, std::shared_ptr<const Record> record);
+
     std::map<CKRecordZoneID, Zone> m_zones;
     // Lives of zones deleted through a batch: changes in them are dropped with the zone.
     std::map<std::string, ChangeBatch::ZoneDeletion> m_deletedIncarnations;
+    // Counted as records come and go, so that whether the state is whole is known without reading them
+    // all: every fetch asks.
+    std::size_t m_unreadableRecords = 0;
 };
 
 } // namespace CloudKit

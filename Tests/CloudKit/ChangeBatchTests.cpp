@@ -166,6 +166,60 @@ TEST(ChangeBatchTests, ADeletionKeepsARecordSavedSinceItsWriterLookedAndOldOnesA
     EXPECT_FALSE(stateAfter(earlier));
 }
 
+// A state is whole until a record in it cannot be read or a zone lacks its making; a record read again,
+// deleted, or gone with its zone or a snapshot makes it whole again.
+TEST(ChangeBatchTests, AStateIsWholeWhileEveryRecordInItCanBeRead)
+{
+    using Kind = ChangeBatch::Change::Kind;
+    CKRecordZoneID zone("CustomRecordZone");
+    auto batchOf = [&](std::int64_t sequence, std::vector<ChangeBatch::Change> changes) {
+        ChangeBatch batch;
+        batch.device = device;
+        batch.sequence = sequence;
+        batch.clock = sequence;
+        batch.changes = std::move(changes);
+        return batch;
+    };
+    auto save = [&](const std::string& name, bool readable, bool replacesFields = true) {
+        ChangeBatch::Change change {Kind::saveRecord, zone, "life-1", name, "Entry", replacesFields, {}, nullptr};
+        if (!readable)
+            change.unreadable = CKError(CKError::Code::incompatibleVersion, "Made by a later version").clone();
+        return change;
+    };
+    auto deletion = [&](const std::string& name) { return ChangeBatch::Change {Kind::deleteRecord, zone, "life-1", name, "Entry", false, {}, nullptr}; };
+    auto made = batchOf(1, {{Kind::createZone, zone, "life-1", {}, {}, false, {}, nullptr}, save("E1", true), save("E2", true)});
+
+    DatabaseState state;
+    state.apply(made);
+    EXPECT_TRUE(state.isWhole());
+    state.apply(batchOf(2, {save("E1", false), save("E2", false)}));
+    EXPECT_FALSE(state.isWhole());
+    // A save of some fields keeps the record unreadable; one of all its fields reads it again.
+    state.apply(batchOf(3, {save("E1", true, false), save("E2", true)}));
+    EXPECT_FALSE(state.isWhole());
+    state.apply(batchOf(4, {deletion("E1")}));
+    EXPECT_TRUE(state.isWhole());
+    // A copy keeps its own count.
+    auto copy = state;
+    state.apply(batchOf(5, {save("E3", false)}));
+    EXPECT_FALSE(state.isWhole());
+    EXPECT_TRUE(copy.isWhole());
+    state.apply(batchOf(6, {{Kind::deleteZone, zone, "life-1", {}, {}, false, {}, nullptr}}));
+    EXPECT_TRUE(state.isWhole());
+
+    // A zone known only from its records lacks its making until that batch comes.
+    DatabaseState late;
+    late.apply(batchOf(7, {save("E1", true)}));
+    EXPECT_FALSE(late.isWhole());
+    late.apply(made);
+    EXPECT_TRUE(late.isWhole());
+    late.apply(batchOf(8, {save("E2", false)}));
+    auto snapshot = batchOf(9, {{Kind::createZone, zone, "life-1", {}, {}, false, {}, nullptr}, save("E2", true)});
+    snapshot.snapshot.emplace();
+    late.apply(snapshot);
+    EXPECT_TRUE(late.isWhole());
+}
+
 // Each change is read on its own, so the reader finds where changes begin and end: texts holding
 // brackets, braces, quotes and escapes, another order of members and spaces anywhere read as written;
 // a change cut or joined wrongly is damage. A batch of many changes (a snapshot's) reads back whole.
