@@ -79,6 +79,22 @@ constexpr std::size_t summaryRowsPerBatch = 256;
 struct SummaryBatch {
     std::vector<std::vector<CoreData::Value>> rows;
     std::vector<RecordStore::Index::Item> items;
+    // The first row's object, which orders the batches read at once.
+    std::int64_t firstKey = 0;
+    // Once opened, the batch lets go of its rows (the sealed summaries are most of an unlock's memory
+    // while the index is made) and keeps only the identifiers of those that did not open.
+    std::vector<Foundation::String> unopened;
+
+    void letGoOfRows()
+    {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (items[i].summary)
+                continue;
+            if (const auto* id = rows[i].empty() ? nullptr : rows[i][0].as<Foundation::String>())
+                unopened.push_back(*id);
+        }
+        std::vector<std::vector<CoreData::Value>>().swap(rows);
+    }
 };
 
 // The rows of the summaries, read by several connections at once, each batch handed to `open` on the
@@ -90,16 +106,15 @@ std::vector<SummaryBatch> readSummaryBatches(CoreData::NSManagedObjectContext& c
     std::mutex mutex;
     std::vector<SummaryBatch> batches;
     context.fetchValuesConcurrently(summaryRequest(), summaryRowsPerBatch, [&](std::vector<std::vector<CoreData::Value>> rows) {
-        SummaryBatch batch {std::move(rows), {}};
+        SummaryBatch batch;
+        batch.rows = std::move(rows);
+        const auto* id = batch.rows.front()[3].as<CoreData::NSManagedObjectID>();
+        batch.firstKey = id ? id->primaryKey() : 0;
         open(batch);
         std::lock_guard lock(mutex);
         batches.push_back(std::move(batch));
     });
-    auto keyOf = [](const SummaryBatch& batch) {
-        const auto* id = batch.rows.front()[3].as<CoreData::NSManagedObjectID>();
-        return id ? id->primaryKey() : 0;
-    };
-    std::sort(batches.begin(), batches.end(), [&](const SummaryBatch& lhs, const SummaryBatch& rhs) { return keyOf(lhs) < keyOf(rhs); });
+    std::sort(batches.begin(), batches.end(), [](const SummaryBatch& lhs, const SummaryBatch& rhs) { return lhs.firstKey < rhs.firstKey; });
     return batches;
 }
 
@@ -399,6 +414,7 @@ void RecordStore::reloadIndex(std::uint64_t generation, bool onlyIfMissing) cons
                 if (auto summary = openSummary(batch.rows[i], key))
                     batch.items[i] = index->prepare(std::move(*summary));
             }
+            batch.letGoOfRows();
         };
         std::shared_ptr<SummaryRows> readAhead;
         {
@@ -421,14 +437,13 @@ void RecordStore::reloadIndex(std::uint64_t generation, bool onlyIfMissing) cons
             count += batch.items.size();
         index->reserve(count);
         for (auto& batch : *batches) {
-            for (std::size_t i = 0; i < batch.items.size(); ++i) {
-                if (batch.items[i].summary)
-                    index->insert(std::move(batch.items[i]));
-                else if (const auto* id = batch.rows[i].empty() ? nullptr : batch.rows[i][0].as<Foundation::String>())
-                    missing.push_back(*id);
+            for (auto& item : batch.items) {
+                if (item.summary)
+                    index->insert(std::move(item));
             }
+            missing.insert(missing.end(), batch.unopened.begin(), batch.unopened.end());
         }
-        // Freeing the rows takes a while: the first list should not wait for it.
+        // Freeing what is left of the batches takes a while: the first list should not wait for it.
         Foundation::DispatchQueue::global()->async([batches = std::move(batches)] { });
         // The items behind them, in one fetch (of the whole vault when most are missing, as after an
         // upgrade), not one fetch each.
