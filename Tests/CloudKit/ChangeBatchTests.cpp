@@ -46,6 +46,17 @@ ChangeBatch decodeAs(const ChangeBatch& batch, std::int64_t sequence)
     return ChangeBatch::decode(batch.encoded(container, account, {}), ChangeBatch::fileName(device, sequence), container, account, {});
 }
 
+// A batch of these changes with the sequence number (also its clock).
+ChangeBatch batchOf(std::int64_t sequence, std::vector<ChangeBatch::Change> changes)
+{
+    ChangeBatch batch;
+    batch.device = device;
+    batch.sequence = sequence;
+    batch.clock = sequence;
+    batch.changes = std::move(changes);
+    return batch;
+}
+
 } // namespace
 
 // One flipped bit anywhere (zone, owner, life, record name or type, values, the checksum itself) and the
@@ -130,13 +141,8 @@ TEST(ChangeBatchTests, TheWrittenFormStays)
 TEST(ChangeBatchTests, ADeletionKeepsARecordSavedSinceItsWriterLookedAndOldOnesAlwaysDelete)
 {
     CKRecordZoneID zone("CustomRecordZone");
-    auto batchOf = [&](std::int64_t sequence, std::vector<ChangeBatch::Change> changes) {
-        ChangeBatch batch;
-        batch.device = device;
-        batch.sequence = sequence;
-        batch.clock = sequence;
-        batch.changes = std::move(changes);
-        return decodeAs(batch, sequence);
+    auto writtenBatchOf = [&](std::int64_t sequence, std::vector<ChangeBatch::Change> changes) {
+        return decodeAs(batchOf(sequence, std::move(changes)), sequence);
     };
     auto save = ChangeBatch::Change {ChangeBatch::Change::Kind::saveRecord, zone, "life-1", "E1", "Entry", true, {}, nullptr};
     auto deletion = [&](std::optional<std::string> tag) {
@@ -144,9 +150,9 @@ TEST(ChangeBatchTests, ADeletionKeepsARecordSavedSinceItsWriterLookedAndOldOnesA
         change.deletedTag = std::move(tag);
         return change;
     };
-    auto made = batchOf(1, {{ChangeBatch::Change::Kind::createZone, zone, "life-1", {}, {}, false, {}, nullptr}, save});
+    auto made = writtenBatchOf(1, {{ChangeBatch::Change::Kind::createZone, zone, "life-1", {}, {}, false, {}, nullptr}, save});
     auto firstTag = DatabaseState::changeTag(made, 1);
-    auto edited = batchOf(2, {save});
+    auto edited = writtenBatchOf(2, {save});
 
     auto stateAfter = [&](const ChangeBatch& last) {
         DatabaseState state;
@@ -156,12 +162,12 @@ TEST(ChangeBatchTests, ADeletionKeepsARecordSavedSinceItsWriterLookedAndOldOnesA
         return state.record(zone, "E1") != nullptr;
     };
     // Written where only the first save was known, it meets the edit and keeps the record.
-    auto unseen = batchOf(3, {deletion(firstTag)});
+    auto unseen = writtenBatchOf(3, {deletion(firstTag)});
     EXPECT_EQ(unseen.changes.front().deletedTag, firstTag);
     EXPECT_TRUE(stateAfter(unseen));
     // Written where the edit was known, it deletes; so does one of the earlier form.
-    EXPECT_FALSE(stateAfter(batchOf(3, {deletion(DatabaseState::changeTag(edited, 0))})));
-    auto earlier = batchOf(3, {deletion(std::nullopt)});
+    EXPECT_FALSE(stateAfter(writtenBatchOf(3, {deletion(DatabaseState::changeTag(edited, 0))})));
+    auto earlier = writtenBatchOf(3, {deletion(std::nullopt)});
     EXPECT_FALSE(earlier.changes.front().deletedTag);
     EXPECT_FALSE(stateAfter(earlier));
 }
@@ -172,14 +178,6 @@ TEST(ChangeBatchTests, AStateIsWholeWhileEveryRecordInItCanBeRead)
 {
     using Kind = ChangeBatch::Change::Kind;
     CKRecordZoneID zone("CustomRecordZone");
-    auto batchOf = [&](std::int64_t sequence, std::vector<ChangeBatch::Change> changes) {
-        ChangeBatch batch;
-        batch.device = device;
-        batch.sequence = sequence;
-        batch.clock = sequence;
-        batch.changes = std::move(changes);
-        return batch;
-    };
     auto save = [&](const std::string& name, bool readable, bool replacesFields = true) {
         ChangeBatch::Change change {Kind::saveRecord, zone, "life-1", name, "Entry", replacesFields, {}, nullptr};
         if (!readable)
