@@ -152,9 +152,9 @@ std::string keyList(const std::vector<std::int64_t>& keys)
 // journal so that it can be rolled back alone. Past 64 KiB that journal goes to a file in the system's
 // temporary folder, written a page at a time with two writes each, and stays a file for the rest of the
 // transaction: each round of a first sync made about twenty thousand writes there. So statement journals
-// stay in memory, whatever their size. No larger threshold will do: the SQLite we build on copies a
-// journal that outgrows one past 128 KiB to its file in writes its own file layer cuts short, and the
-// statement fails as "database or disk is full". A journal holds the pages one statement or save
+// stay in memory, whatever their size. No larger threshold will do: with one above 128 KiB, the SQLite
+// we build on (3.40) fails a statement whose journal outgrows it as "database or disk is full", its copy
+// of the journal to the file stopping short after the first 128 KiB. A journal holds the pages one statement or save
 // rewrites, once each: under 4 MiB for a round of a first sync, about the items' own size for the
 // largest deletion.
 constexpr int statementJournalAlwaysInMemory = -1;
