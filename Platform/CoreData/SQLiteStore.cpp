@@ -154,9 +154,9 @@ std::string keyList(const std::vector<std::int64_t>& keys)
 // transaction: each round of a first sync made about twenty thousand writes there. So statement journals
 // stay in memory, whatever their size. No larger threshold will do: with one above 128 KiB, the SQLite
 // we build on (3.40) fails a statement whose journal outgrows it as "database or disk is full", its copy
-// of the journal to the file stopping short after the first 128 KiB. A journal holds the pages one statement or save
-// rewrites, once each: under 4 MiB for a round of a first sync, about the items' own size for the
-// largest deletion.
+// of the journal to the file stopping short after the first 128 KiB. A journal holds the pages one
+// statement or save rewrites, once each: under 4 MiB for a round of a first sync, about the items' own
+// size for the largest deletion.
 constexpr int statementJournalAlwaysInMemory = -1;
 
 void configureSQLiteOnce()
