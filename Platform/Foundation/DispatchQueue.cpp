@@ -45,9 +45,16 @@ void runUncaught(const std::function<void()>& work, const std::string& label)
 } // namespace
 
 struct DispatchQueue::State {
+    // Work to run, or the turn of a thread waiting in `sync` to run its work itself.
+    struct Item {
+        std::function<void()> work;
+        std::promise<void>* turn = nullptr;
+    };
     std::mutex mutex;
     std::condition_variable workArrived;
-    std::deque<std::function<void()>> pending;
+    std::deque<Item> pending;
+    // A serial queue is owned by one thread at a time: a worker draining it, or a thread inside `sync`.
+    // While it is not, nothing is pending.
     bool draining = false;
 };
 
@@ -131,7 +138,7 @@ void DispatchQueue::enqueue(std::function<void()> work)
     case Kind::main: {
         {
             std::lock_guard lock(m_state->mutex);
-            m_state->pending.push_back(std::move(work));
+            m_state->pending.push_back({std::move(work)});
         }
         m_state->workArrived.notify_all();
         return;
@@ -140,7 +147,7 @@ void DispatchQueue::enqueue(std::function<void()> work)
         bool startDrain = false;
         {
             std::lock_guard lock(m_state->mutex);
-            m_state->pending.push_back(std::move(work));
+            m_state->pending.push_back({std::move(work)});
             if (!m_state->draining) {
                 m_state->draining = true;
                 startDrain = true;
@@ -172,17 +179,22 @@ void DispatchQueue::drainSerial()
 {
     RunningOn running(this);
     for (;;) {
-        std::function<void()> work;
+        State::Item item;
         {
             std::lock_guard lock(m_state->mutex);
             if (m_state->pending.empty()) {
                 m_state->draining = false;
                 return;
             }
-            work = std::move(m_state->pending.front());
+            item = std::move(m_state->pending.front());
             m_state->pending.pop_front();
         }
-        runUncaught(work, m_label);
+        if (item.turn) {
+            // The queue passes to the thread waiting in `sync`, which drains on when its work has run.
+            item.turn->set_value();
+            return;
+        }
+        runUncaught(item.work, m_label);
     }
 }
 
@@ -193,7 +205,7 @@ bool DispatchQueue::performNextMainItem()
         std::lock_guard lock(m_state->mutex);
         if (m_state->pending.empty())
             return false;
-        work = std::move(m_state->pending.front());
+        work = std::move(m_state->pending.front().work);
         m_state->pending.pop_front();
     }
     RunningOn running(this);
@@ -227,6 +239,10 @@ void DispatchQueue::sync(const std::function<void()>& work)
             fatalError("DispatchQueue.sync on \"" + m_label + "\" from that queue itself would never return");
     }
 
+    if (m_kind == Kind::serial && !m_target) {
+        syncOnCallingThread(work);
+        return;
+    }
     std::promise<void> done;
     auto finished = done.get_future();
     enqueue([&work, &done] {
@@ -239,6 +255,47 @@ void DispatchQueue::sync(const std::function<void()>& work)
     });
     WorkerPool::BlockingScope blocking;
     finished.get();
+}
+
+void DispatchQueue::syncOnCallingThread(const std::function<void()>& work)
+{
+    // The caller runs the work itself once the queue is its own, as soon as it is idle or when the work
+    // before it has run: no worker is needed, so a pool busy with other work holds it up no longer than
+    // the queue's own work does.
+    std::promise<void> turn;
+    auto myTurn = turn.get_future();
+    bool waits = false;
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->draining) {
+            m_state->pending.push_back({{}, &turn});
+            waits = true;
+        } else {
+            m_state->draining = true;
+        }
+    }
+    if (waits) {
+        WorkerPool::BlockingScope blocking;
+        myTurn.get();
+    }
+    struct HandBack {
+        DispatchQueue& queue;
+        ~HandBack() { queue.handBackAfterSync(); }
+    } handBack {*this};
+    RunningOn running(this);
+    work();
+}
+
+void DispatchQueue::handBackAfterSync()
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        if (m_state->pending.empty()) {
+            m_state->draining = false;
+            return;
+        }
+    }
+    WorkerPool::shared().submit([self = sharedSelf(this)] { self->drainSerial(); });
 }
 
 void DispatchQueue::asyncAfter(DispatchTime deadline, std::function<void()> work)

@@ -16,8 +16,8 @@ class DispatchWorkItem;
 class RunLoop;
 
 // Work queues. The main queue runs on the main thread when the main run loop turns; serial queues run one
-// item at a time, in order, on worker threads; concurrent and global queues run items in parallel.
-// `async` never runs the work inside the call.
+// item at a time, in order, on worker threads (what `sync` gives one runs on the calling thread, in its
+// turn); concurrent and global queues run items in parallel. `async` never runs the work inside the call.
 class DispatchQueue : public NSObject {
 public:
     enum class Attributes { serial, concurrent };
@@ -69,6 +69,8 @@ private:
 
     void enqueue(std::function<void()> work);
     void drainSerial();
+    void syncOnCallingThread(const std::function<void()>& work);
+    void handBackAfterSync();
     // Main queue only: runs the oldest pending item; false when there was none.
     bool performNextMainItem();
     std::size_t pendingItemCount() const;

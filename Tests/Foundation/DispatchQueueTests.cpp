@@ -5,10 +5,13 @@
 #include "Platform/Foundation/DispatchSemaphore.hpp"
 #include "Platform/Foundation/DispatchWorkItem.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/WorkerPool.hpp"
 #include "Tests/Support/MainLoop.hpp"
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <stdexcept>
@@ -77,6 +80,60 @@ TEST(DispatchQueue, SyncReturnsValuesAndPropagatesExceptions)
     EXPECT_THROW(queue->sync([] { throw std::runtime_error("boom"); }), std::runtime_error);
     // The queue keeps working after an item threw into its caller.
     EXPECT_EQ(queue->sync<int>([] { return 7; }), 7);
+}
+
+TEST(DispatchQueue, SyncRunsOnTheCallingThreadInItsTurn)
+{
+    auto queue = DispatchQueue::create("turns");
+    std::vector<int> order;
+    std::thread::id ranOn;
+    bool wasCurrent = false;
+    queue->async([&] { order.push_back(1); });
+    queue->async([&] { order.push_back(2); });
+    queue->sync([&] {
+        order.push_back(3);
+        ranOn = std::this_thread::get_id();
+        wasCurrent = queue->isCurrent();
+        // Work given meanwhile waits for this to end, then runs on a worker.
+        queue->async([&] { order.push_back(4); });
+    });
+    queue->sync([] {});
+    EXPECT_EQ(order, (std::vector<int> {1, 2, 3, 4}));
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_TRUE(wasCurrent);
+}
+
+TEST(DispatchQueue, SyncOnAnIdleSerialQueueNeedsNoWorkerWhileEveryWorkerIsBusy)
+{
+    // Every worker the pool may run waits until the sync below has returned.
+    const auto limit = WorkerPool::shared().activeLimit();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t busy = 0;
+    auto group = make<DispatchGroup>();
+    for (std::size_t i = 0; i < limit; ++i)
+        DispatchQueue::global()->async(group, [&, released] {
+            {
+                std::lock_guard lock(mutex);
+                ++busy;
+            }
+            changed.notify_all();
+            released.wait();
+        });
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return busy == limit; })) << "the pool never filled";
+    }
+
+    auto queue = DispatchQueue::create("idle");
+    auto synced = std::async(std::launch::async, [&] { return queue->sync<int>([] { return 5; }); });
+    const bool returnedWhileBusy = synced.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    release.set_value();
+    group->wait();
+    EXPECT_TRUE(returnedWhileBusy);
+    EXPECT_EQ(synced.get(), 5);
 }
 
 TEST(DispatchQueue, SyncOntoMainFromAWorkerWaitsForTheLoop)

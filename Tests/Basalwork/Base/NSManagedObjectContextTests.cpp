@@ -7,7 +7,6 @@
 #include "Platform/CoreData/NSPersistentContainer.hpp"
 
 #include <gtest/gtest.h>
-#include <thread>
 
 using namespace Basalwork;
 using CoreData::key;
@@ -96,8 +95,10 @@ TEST_F(ContextHelpersTest, CountTestsAnswerForNoneOneAndTwoMatches)
 
 TEST_F(ContextHelpersTest, PerformSynchronouslyRunsOnTheContextsQueueAndHandsBackItsValueOrError)
 {
-    auto caller = std::this_thread::get_id();
-    EXPECT_NE(performSynchronously(*context, [] { return std::this_thread::get_id(); }), caller);
+    // In turn after what was queued before it.
+    bool earlierRan = false;
+    performAsynchronously(*context, [&] { earlierRan = true; });
+    EXPECT_TRUE(performSynchronously(*context, [&] { return earlierRan; }));
     EXPECT_EQ(performSynchronously(*context, [] { return Foundation::String("value"); }), "value");
 
     bool returned = false;
