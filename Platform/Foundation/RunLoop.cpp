@@ -105,6 +105,11 @@ void RunLoop::runUntilIdle()
     }
 }
 
+void RunLoop::waitForWork(double realSeconds)
+{
+    DispatchQueue::main()->waitForMainWork(realSeconds);
+}
+
 void RunLoop::run()
 {
     m_stopped = false;

@@ -27,6 +27,8 @@ public:
     bool runOnce();
     // Turns until no work is queued or due at the current time, including work that the turns add.
     void runUntilIdle();
+    // Waits, for at most `realSeconds`, until work comes to the main queue (due work included).
+    void waitForWork(double realSeconds);
     // Work on another thread whose outcome comes back to the main queue and which the main loop
     // awaits, such as a list computing its rows: the work holds the token until its outcome is queued.
     class AwaitedWork;

@@ -140,8 +140,9 @@ bool ScriptedDisplay::run(const std::shared_ptr<UIKit::UIWindowScene>& scene, st
                     out << "Never shown: " << text << '\n' << session.frame().text() << "--\n" << std::flush;
                     return false;
                 }
-                // Short, so that a timing driver sees the frame within a millisecond of its change.
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                // Woken by the work it waits for, so that a timing driver sees the frame as soon as it
+                // changes; and at least every millisecond, to look again.
+                loop.waitForWork(0.001);
                 ran = false;
                 while (loop.runOnce())
                     ran = true;

@@ -176,9 +176,12 @@ void LayoutEngine::rebuild()
             specs.push_back(std::move(*spec));
     }
 
-    // What is gone leaves first, so that it cannot stand in the way of what replaces it.
+    // What is gone leaves first, so that it cannot stand in the way of what replaces it. A new object in
+    // the memory of a freed one has its key: the freed one's entry is gone all the same, or it would
+    // stay in the solver beside the new constraints and, conflicting with them, lay the window out
+    // afresh.
     for (const Spec& spec : specs) {
-        if (auto found = m_entries.find(spec.key); found != m_entries.end())
+        if (auto found = m_entries.find(spec.key); found != m_entries.end() && sameObject(found->second.owner, spec.owner))
             found->second.seen = m_generation;
     }
     std::vector<std::pair<std::uint64_t, Key>> gone;
