@@ -36,6 +36,11 @@ std::vector<ShownRows> sectionsOf(const EntriesVCRows& rows)
     return {std::move(section)};
 }
 
+// More rows left out or let in than this, and the table is reloaded rather than told of each: it shows the
+// same, and costs only the rows on screen instead of every row of a large list (a search's first letter
+// leaves out nearly all of a million).
+constexpr std::size_t reloadAboveDifferences = 10'000;
+
 // Two selections of the same items in the same order differ only by rows left out and rows let in.
 ChangeSet selectionChanges(const std::vector<std::uint32_t>& from, const std::vector<std::uint32_t>& to)
 {
@@ -49,8 +54,11 @@ ChangeSet selectionChanges(const std::vector<std::uint32_t>& from, const std::ve
         else
             ++common, ++i, ++j;
     }
+    const std::size_t count = from.size() + to.size() - 2 * common;
+    if (count > reloadAboveDifferences)
+        return ChangeSet(ChangeSet::UpdateAction::reload());
     std::vector<Difference> differences;
-    differences.reserve(from.size() + to.size() - 2 * common);
+    differences.reserve(count);
     for (std::size_t i = 0, j = 0; i < from.size(); ++i) {
         while (j < to.size() && to[j] < from[i])
             ++j;

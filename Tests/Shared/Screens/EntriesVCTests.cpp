@@ -121,6 +121,42 @@ TEST_F(EntriesVCTests, NewItemsComeInMarkedAndChangedOnesChangeInPlaceKeepingThe
     EXPECT_EQ(list->selectedEntryIDs(), std::vector<String> {"2"});
 }
 
+// A search that leaves out most of a large list reloads the table rather than naming every row, and what it
+// shows and selects is what the rows' changes would have given.
+TEST_F(EntriesVCTests, ASearchLeavingOutMostOfALargeListReloadsItAndKeepsTheSelection)
+{
+    const auto& table = list->tableView();
+    auto row = [](std::int64_t index) { return Foundation::IndexPath::withRow(index, 0); };
+    for (int i = 0; i < 12'000; ++i)
+        delegate->entries.push_back(RecordingEntriesDelegate::entry("n" + std::to_string(i), "Note " + std::to_string(i)));
+    EntriesVC::Config config;
+    config.sortMethod = Settings::Items::SortMethod::modifiedAt; // asks for the items again
+    push(config);
+    ASSERT_EQ(shown().size(), 12'004u);
+    driver.tap("Mail");
+    auto updates = table->appliedUpdates().size();
+
+    driver.tap("EntriesVC.search");
+    driver.type("mai");
+    EXPECT_EQ(shown(), (std::vector<std::string> {"2", "3"}));
+    EXPECT_EQ(table->appliedUpdates().size(), updates) << "no update names the 12,002 rows left out";
+    EXPECT_EQ(table->indexPathForSelectedRow(), row(0));
+    EXPECT_TRUE(driver.core().find("Mailbox"));
+    EXPECT_FALSE(driver.core().find("Router"));
+
+    // Typing on leaves out one more row: told as that row.
+    driver.type("lb");
+    EXPECT_EQ(shown(), (std::vector<std::string> {"3"}));
+    ASSERT_EQ(table->appliedUpdates().size(), updates + 1);
+    EXPECT_EQ(table->appliedUpdates().back().kind, UIKit::UITableView::Update::Kind::deleteRows);
+    EXPECT_EQ(list->selectedEntryIDs(), std::vector<String> {"2"}) << "the selection is kept while its row is left out";
+
+    driver.press("Escape");
+    EXPECT_EQ(shown().size(), 12'004u);
+    EXPECT_EQ(table->indexPathForSelectedRow(), row(1));
+    EXPECT_TRUE(driver.core().find("Router"));
+}
+
 namespace {
 
 // An owner whose items are read on the list's worker, held there until the test lets the read go on.
