@@ -149,11 +149,9 @@ void EntriesCoordinator::authenticationStateDidUpdate()
             dismiss(true);
         return;
     }
-    bool inspectionModeActive = false;
-    try {
-        inspectionModeActive = services.recordStore->safeForInspectionState() == Shared::RecordStore::SafeForInspectionState::activated;
-    } catch (const Foundation::Error&) {
-    }
+    // Only whether the mode is on, which is a preference: whether a password for it is set needs the
+    // store, which a large vault is still reading as it unlocks.
+    const bool inspectionModeActive = services.preferenceStore->isSafeForInspectionModeActivated();
     if (inspectionModeActive && selectedFilter() == Shared::EntryFilter::safeForInspection())
         setSelectedFilter(Shared::EntryFilter::allItems());
     updateView(!inspectionModeActive);

@@ -11,6 +11,7 @@
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/OperationQueue.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/UIKit/UIViewController.hpp"
 
 namespace Corvendale {
@@ -59,18 +60,24 @@ void autoSelectSearchIfNeeded(const UIKit::UIViewController& owner, const std::s
         || dependencies.preferenceStore->searchFocus() != Shared::Settings::Items::SearchFocus::enabled || owner.presentedViewController()
         || (mayProceed && !mayProceed()))
         return;
-    bool hasItems = false;
-    try {
-        hasItems = dependencies.recordStore->hasEntries();
-    } catch (const Foundation::Error&) {
-        // An unreadable store leaves the keyboard where it is.
-    }
-    if (!hasItems)
-        return;
-    Foundation::DispatchQueue::main()->async([weakList = std::weak_ptr<Shared::EntriesVC>(entriesVC)] {
-        if (auto list = weakList.lock())
-            list->focusSearch();
-    });
+    // Whether there are items needs the store's index, which a large vault is still reading as the list
+    // appears after an unlock: asked off the main thread, so that the main loop never waits for it.
+    Foundation::DispatchQueue::global(Foundation::DispatchQoS::QoSClass::userInitiated)
+        ->async([recordStore = dependencies.recordStore, weakList = std::weak_ptr<Shared::EntriesVC>(entriesVC),
+                 awaited = Foundation::RunLoop::beginAwaitedWork()] {
+            bool hasItems = false;
+            try {
+                hasItems = recordStore->hasEntries();
+            } catch (const Foundation::Error&) {
+                // An unreadable store leaves the keyboard where it is.
+            }
+            if (!hasItems)
+                return;
+            Foundation::DispatchQueue::main()->async([weakList] {
+                if (auto list = weakList.lock())
+                    list->focusSearch();
+            });
+        });
 }
 
 } // namespace Corvendale

@@ -12,6 +12,7 @@
 #include "Shared/Stores/RecordStore.hpp"
 
 #include "Basalwork/Interface/AlertController.hpp"
+#include "Platform/CoreData/NSManagedObjectContext.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UIKit/UIActivityViewController.hpp"
 #include "Platform/UIKit/UIButton.hpp"
@@ -22,6 +23,12 @@
 #include "Platform/UIKit/UIWindowScene.hpp"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
 
 using Corvendale::EntriesCoordinator;
 using CorvendaleTests::describe;
@@ -206,6 +213,38 @@ TEST_F(EntriesCoordinatorTests, TheSearchFieldTakesTheKeyboardOncePerUnlockWithI
     coordinator->autoSelectSearchIfNeeded();
     driver.settle();
     EXPECT_FALSE(field->isFirstResponder()) << "once per unlock";
+}
+
+// As a large vault unlocks, its store is busy reading the index for the list; what the unlock asks of the
+// store on the main thread must not wait for that.
+TEST_F(EntriesCoordinatorTests, AnUnlockAsksNothingOnTheMainThreadOfAStoreBusyReading)
+{
+    addItem("Mail");
+    auto coordinator = show();
+    std::promise<void> release;
+    store->managedObjectContext()->perform([released = release.get_future().share()] { released.wait(); });
+    // Let go after a while whatever happens, so that a main thread waiting for the store ends the test.
+    std::mutex mutex;
+    std::condition_variable returned;
+    bool hasReturned = false;
+    bool wasReleased = false;
+    std::thread releaser([&] {
+        std::unique_lock lock(mutex);
+        returned.wait_for(lock, std::chrono::seconds(20), [&] { return hasReturned; });
+        wasReleased = true;
+        release.set_value();
+    });
+
+    coordinator->authenticationStateDidUpdate();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_FALSE(wasReleased) << "the main thread waited for the store";
+        hasReturned = true;
+    }
+    returned.notify_all();
+    releaser.join();
+    driver.settle();
+    EXPECT_EQ(shown(*coordinator).size(), 1u);
 }
 
 TEST_F(EntriesCoordinatorTests, ChangesRebuildTheListOnlyWhileUnlockedButAResetAlways)
