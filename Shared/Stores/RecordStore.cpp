@@ -46,6 +46,21 @@ namespace Shared {
 
 namespace {
 
+// Each credential the items give AutoFill, in order: every distinct site of each item, with its user name.
+template <class Visit>
+void forEachCredential(const std::vector<std::shared_ptr<const EntryIndex>>& items, Visit&& visit)
+{
+    std::set<std::string> hosts;
+    for (const auto& shared : items) {
+        hosts.clear();
+        for (const auto& website : shared->websites) {
+            auto host = RecordStore::Index::host(website);
+            if (!host.empty() && hosts.insert(host).second)
+                visit(std::move(host), *shared);
+        }
+    }
+}
+
 const Foundation::Logger& logger()
 {
     static const Foundation::Logger logger("Shared", "RecordStore");
@@ -790,7 +805,6 @@ void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<
             // Every sync's end asks; most change nothing.
             if (onlyIfChanged && self->m_credentialStoreSource == source)
                 return;
-            built = true;
             auto order = std::make_shared<const Index::Order>(Index::ordered(std::move(selected), Settings::Items::SortMethod::alphabetical, previous.get()));
             previous.reset();
             auto items = Index::entries(*order);
@@ -799,21 +813,33 @@ void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<
                 if (self->m_index)
                     order = self->m_index->rememberOrder(std::move(order));
             }
-            // Most items name one site: growing the list by doubling would hold half as much again.
-            identities.reserve(items.size() + items.size() / 8);
-            for (const auto& shared : items) {
-                const auto& item = *shared;
-                std::set<std::string> hosts;
-                for (const auto& website : item.websites) {
-                    auto host = Index::host(website);
-                    if (!host.empty() && hosts.insert(host).second)
-                        identities.push_back({AuthenticationServices::ASCredentialServiceIdentifier(
-                                                  Foundation::String(host), AuthenticationServices::ASCredentialServiceIdentifierType::domain),
-                                              item.username, item.entryID});
-                }
+            // Most changes leave every item's sites, user name and place as they were (a title, a note, a
+            // password): the list would be the same, and a large vault's takes hundreds of megabytes to make.
+            std::uint64_t digest = 14695981039346656037ULL;
+            auto mix = [&digest](std::string_view text) {
+                digest = (digest ^ std::hash<std::string_view> {}(text)) * 1099511628211ULL;
+            };
+            std::size_t count = 0;
+            forEachCredential(items, [&](const std::string& host, const EntryIndex& item) {
+                mix(host);
+                mix(item.username.view());
+                mix(item.entryID.view());
+                ++count;
+            });
+            if (onlyIfChanged && self->m_credentialStoreDigest == digest) {
+                self->m_credentialStoreSource = source;
+                return;
             }
+            built = true;
+            identities.reserve(count);
+            forEachCredential(items, [&](std::string host, const EntryIndex& item) {
+                identities.push_back({AuthenticationServices::ASCredentialServiceIdentifier(
+                                          Foundation::String(std::move(host)), AuthenticationServices::ASCredentialServiceIdentifierType::domain),
+                                      item.username, item.entryID});
+            });
             AuthenticationServices::ASCredentialIdentityStore(Global::App::appGroupIdentifier()).replaceCredentialIdentities(identities);
             self->m_credentialStoreSource = source;
+            self->m_credentialStoreDigest = digest;
         });
         // The list of a large vault is tens of megabytes for a moment, freed on whichever worker's heap
         // made it: its pages go back to the system rather than stay with the process while it runs.

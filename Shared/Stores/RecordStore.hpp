@@ -313,9 +313,11 @@ private:
     // Up to where this process last had the history forgotten. Guarded by `m_indexMutex`.
     mutable std::int64_t m_forgottenHistoryStamp = 0;
     std::optional<AutoFillAvailability> m_autoFillAvailability;
-    // One credential list is made at a time; the index's version and mode it was last made from.
+    // One credential list is made at a time; the index's version and mode it was last made from, and a
+    // digest of what it held.
     std::mutex m_credentialStoreMutex;
     std::optional<std::pair<std::uint64_t, bool>> m_credentialStoreSource;
+    std::optional<std::uint64_t> m_credentialStoreDigest;
     bool m_wasSafeForInspectionModeActive = false;
     std::vector<std::shared_ptr<Foundation::NSObject>> m_observers;
     std::shared_ptr<Foundation::NSObject> m_contextObserver;

@@ -700,13 +700,19 @@ TEST_F(RecordStoreTests, TheCredentialListAndAutoFillAvailabilityFollowTheStore)
     vault->notificationCenter->removeObserver(token);
 }
 
-// Every sync's end asks for the credential list; it is made again only when the items changed since it
-// was last made, and never while the vault is locked.
+// Every sync's end asks for the credential list; it is made again only when the items changed what it
+// holds since it was last made, and never while the vault is locked.
 TEST_F(RecordStoreTests, TheCredentialListIsMadeAgainOnlyForChangedItems)
 {
-    addEntry(*store, "Shop", secret, [](RecordStore::EditingContext& context, const Foundation::String& id) {
+    auto shop = addEntry(*store, "Shop", secret, [](RecordStore::EditingContext& context, const Foundation::String& id) {
         context.setText("https://shop.example", SystemField::website, id);
     });
+    auto edit = [&](const Foundation::String& text, auto field) {
+        auto context = store->makeEditingContext();
+        context->prepareForEditing(shop);
+        context->setText(text, field, shop);
+        context->save();
+    };
     AuthenticationServices::ASCredentialIdentityStore identities(Global::App::appGroupIdentifier());
     auto file = identities.folderURL().path().utf8() + "/CredentialIdentities.json";
     auto update = [&] {
@@ -726,6 +732,15 @@ TEST_F(RecordStoreTests, TheCredentialListIsMadeAgainOnlyForChangedItems)
     });
     EXPECT_TRUE(update()) << "an item was added";
     EXPECT_FALSE(update());
+    edit("Corner Shop", SystemField::title);
+    edit("new secret", SystemField::password);
+    EXPECT_FALSE(update()) << "a title and a password changed: the list holds neither";
+    edit("shopper", SystemField::username);
+    EXPECT_TRUE(update()) << "a user name changed";
+    edit("https://shop.example/basket", SystemField::website);
+    EXPECT_FALSE(update()) << "the same site";
+    edit("https://corner.example", SystemField::website);
+    EXPECT_TRUE(update()) << "another site";
 
     std::vector<std::string> errors;
     Foundation::Logger::setCaptureSink([&](const Foundation::LogRecord& record) {
