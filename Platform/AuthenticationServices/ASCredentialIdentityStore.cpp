@@ -101,15 +101,22 @@ void ASCredentialIdentityStore::setEnabled(bool isEnabled) const
 
 void ASCredentialIdentityStore::replaceCredentialIdentities(const std::vector<ASPasswordCredentialIdentity>& identities) const
 {
-    // A large vault names hundreds of thousands of sites: the list is written straight into the file a
-    // part at a time, in the layout the encoder gives StoredIdentity, never whole in memory.
+    replaceCredentialIdentities([&](const IdentitySink& add) {
+        for (const auto& identity : identities)
+            add(identity);
+    });
+}
+
+void ASCredentialIdentityStore::replaceCredentialIdentities(const std::function<void(const IdentitySink& add)>& produce) const
+{
+    // Written straight into the file a part at a time, in the layout the encoder gives StoredIdentity.
     Foundation::FileIO::makeDirectories(m_folderURL.path().utf8());
     Foundation::FileIO::AtomicWriter file(path(m_folderURL, "CredentialIdentities.json"));
     constexpr std::size_t partSize = 64 * 1024;
     std::string text = "[";
     text.reserve(partSize + 1024);
     bool first = true;
-    for (const auto& identity : identities) {
+    produce([&](const ASPasswordCredentialIdentity& identity) {
         if (!std::exchange(first, false))
             text += ',';
         text += R"({"serviceIdentifier":{"identifier":)";
@@ -127,7 +134,7 @@ void ASCredentialIdentityStore::replaceCredentialIdentities(const std::vector<AS
             file.write(text.data(), text.size());
             text.clear();
         }
-    }
+    });
     text += ']';
     file.write(text.data(), text.size());
     file.commit();

@@ -4,6 +4,7 @@
 
 #include "Platform/Foundation/URL.hpp"
 
+#include <functional>
 #include <vector>
 
 namespace AuthenticationServices {
@@ -29,6 +30,10 @@ public:
     void setEnabled(bool isEnabled) const;
 
     void replaceCredentialIdentities(const std::vector<ASPasswordCredentialIdentity>& identities) const;
+    // The same, with the list given one identity at a time to `add`: a large vault's list whole would be
+    // hundreds of megabytes. When `produce` throws, the list stays as it was.
+    using IdentitySink = std::function<void(const ASPasswordCredentialIdentity&)>;
+    void replaceCredentialIdentities(const std::function<void(const IdentitySink& add)>& produce) const;
     // Throws when the list is damaged.
     std::vector<ASPasswordCredentialIdentity> credentialIdentities() const;
 

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <malloc.h>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -410,7 +411,19 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
 void DatabaseFolder::applyAndLetGo(ChangeBatch& batch)
 {
     m_state.take(std::move(batch));
+    letGoOfApplied(batch);
+}
+
+void DatabaseFolder::letGoOfApplied(ChangeBatch& batch)
+{
+    // About a hundred megabytes of decoded changes; a folder of everyday size never comes near.
+    constexpr std::size_t changesBetweenTrims = 150'000;
+    m_changesLetGoSinceTrim += batch.changes.size();
     batch.letGoOfChanges();
+    if (m_changesLetGoSinceTrim >= changesBetweenTrims) {
+        m_changesLetGoSinceTrim = 0;
+        ::malloc_trim(0);
+    }
 }
 
 void DatabaseFolder::takeBase(ChangeBatch&& snapshot)
@@ -447,7 +460,7 @@ void DatabaseFolder::rebuildState(const std::vector<std::shared_ptr<ChangeBatch>
             continue;
         }
         m_state.take(std::move(*values));
-        values->letGoOfChanges();
+        letGoOfApplied(*values);
         m_lastApplied = it->first;
         ++it;
     }

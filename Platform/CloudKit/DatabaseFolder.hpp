@@ -143,6 +143,11 @@ private:
     void rebuildState(const std::vector<std::shared_ptr<ChangeBatch>>& whole = {});
     // Applies a batch, whose values the state then holds alone.
     void applyAndLetGo(ChangeBatch& batch);
+    // Lets go of an applied batch's changes. Batches are decoded on the pool's threads, whose heaps keep
+    // what they free: a first read of a large container lets go of hundreds of megabytes, which go back
+    // to the system every so many changes rather than stay with the process.
+    void letGoOfApplied(ChangeBatch& batch);
+    std::size_t m_changesLetGoSinceTrim = 0;
     // Reads a batch or snapshot file unless it is unchanged since it could not be read; nothing when it
     // cannot be read (the error is kept for the next fetch) or is gone.
     std::shared_ptr<ChangeBatch> readFile(const std::string& name);

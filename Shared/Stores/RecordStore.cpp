@@ -793,7 +793,6 @@ void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<
             // Locked: the next unlock makes the list.
             if (onlyIfChanged && !self->m_cryptor->isUnlocked())
                 return;
-            std::vector<AuthenticationServices::ASPasswordCredentialIdentity> identities;
             std::pair<std::uint64_t, bool> source;
             // The index's own summaries: a copy of a large vault's would be most of this job's memory.
             std::shared_ptr<const Index::Order> previous;
@@ -819,30 +818,30 @@ void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<
             auto mix = [&digest](std::string_view text) {
                 digest = (digest ^ std::hash<std::string_view> {}(text)) * 1099511628211ULL;
             };
-            std::size_t count = 0;
             forEachCredential(items, [&](const std::string& host, const EntryIndex& item) {
                 mix(host);
                 mix(item.username.view());
                 mix(item.entryID.view());
-                ++count;
             });
             if (onlyIfChanged && self->m_credentialStoreDigest == digest) {
                 self->m_credentialStoreSource = source;
                 return;
             }
             built = true;
-            identities.reserve(count);
-            forEachCredential(items, [&](std::string host, const EntryIndex& item) {
-                identities.push_back({AuthenticationServices::ASCredentialServiceIdentifier(
-                                          Foundation::String(std::move(host)), AuthenticationServices::ASCredentialServiceIdentifierType::domain),
-                                      item.username, item.entryID});
+            // Handed over one at a time: the list of a large vault whole would be hundreds of megabytes.
+            AuthenticationServices::ASCredentialIdentityStore(Global::App::appGroupIdentifier()).replaceCredentialIdentities([&](const auto& add) {
+                forEachCredential(items, [&](std::string host, const EntryIndex& item) {
+                    add({AuthenticationServices::ASCredentialServiceIdentifier(Foundation::String(std::move(host)),
+                                                                               AuthenticationServices::ASCredentialServiceIdentifierType::domain),
+                         item.username, item.entryID});
+                });
             });
-            AuthenticationServices::ASCredentialIdentityStore(Global::App::appGroupIdentifier()).replaceCredentialIdentities(identities);
             self->m_credentialStoreSource = source;
             self->m_credentialStoreDigest = digest;
         });
-        // The list of a large vault is tens of megabytes for a moment, freed on whichever worker's heap
-        // made it: its pages go back to the system rather than stay with the process while it runs.
+        // The items in order and their sites of a large vault are tens of megabytes for a moment, freed on
+        // whichever worker's heap made them: their pages go back to the system rather than stay with the
+        // process while it runs.
         if (built)
             ::malloc_trim(0);
         if (result.isFailure())

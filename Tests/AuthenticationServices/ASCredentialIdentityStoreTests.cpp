@@ -5,6 +5,7 @@
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/JSONEncoder.hpp"
+#include "Platform/Foundation/NSError.hpp"
 #include "Tests/Support/Files.hpp"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,16 @@ TEST_F(ASCredentialIdentityStoreTest, KeepsTheListAndTheSwitch)
     };
     store.replaceCredentialIdentities(identities);
     EXPECT_EQ(ASCredentialIdentityStore(group).credentialIdentities(), identities);
-    store.replaceCredentialIdentities({});
+    // A list made as it is written: one that fails half way leaves the last whole list.
+    EXPECT_THROW(store.replaceCredentialIdentities([&](const ASCredentialIdentityStore::IdentitySink& add) {
+        add(identities[1]);
+        throw Foundation::NSError(Foundation::NSCocoaErrorDomain, 4, {});
+    }),
+                 Foundation::NSError);
+    EXPECT_EQ(store.credentialIdentities(), identities);
+    store.replaceCredentialIdentities([&](const ASCredentialIdentityStore::IdentitySink& add) { add(identities[1]); });
+    EXPECT_EQ(store.credentialIdentities(), std::vector {identities[1]});
+    store.replaceCredentialIdentities(std::vector<ASPasswordCredentialIdentity> {});
     EXPECT_TRUE(store.credentialIdentities().empty());
 
     store.setEnabled(true);
