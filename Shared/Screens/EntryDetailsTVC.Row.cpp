@@ -293,6 +293,12 @@ Foundation::String EntryDetailsTVCRow::displayedValue() const
 std::vector<EntryDetailsTVCSection> entryDetailsSections(const EntryDetailsVCState& state, const PasswordGenerator& generator,
                                                          bool showsInlineGenerator)
 {
+    return entryDetailsSections(state, state.entry(), generator, showsInlineGenerator);
+}
+
+std::vector<EntryDetailsTVCSection> entryDetailsSections(const EntryDetailsVCState& state, const std::optional<Entry>& entry,
+                                                         const PasswordGenerator& generator, bool showsInlineGenerator)
+{
     if (const auto* selection = state.as<EntryDetailsVCState::MultipleSelection>()) {
         auto sections = message("");
         sections[0].rows[0].value = String(std::to_string(selection->entryIDs.size()) + " Items Selected");
@@ -300,7 +306,6 @@ std::vector<EntryDetailsTVCSection> entryDetailsSections(const EntryDetailsVCSta
     }
     if (state.is<EntryDetailsVCState::Empty>())
         return message("No Item Selected");
-    auto entry = state.entry();
     if (!entry)
         return message("This item no longer exists.");
     return Builder(*entry, state, generator, showsInlineGenerator).build();

@@ -2,6 +2,7 @@
 
 #include "Shared/Crypto/PasswordGenerator.hpp"
 #include "Shared/Model/TOTP.hpp"
+#include "Shared/Model/Forward.hpp"
 #include "Shared/Screens/Menu.Source.hpp"
 
 #include "Platform/Foundation/String.hpp"
@@ -71,5 +72,8 @@ struct EntryDetailsTVCSection {
 // settings fill the inline generator, when the state shows one.
 std::vector<EntryDetailsTVCSection> entryDetailsSections(const EntryDetailsVCState& state, const PasswordGenerator& generator = {},
                                                          bool showsInlineGenerator = true);
+// The same with the state's item as already read.
+std::vector<EntryDetailsTVCSection> entryDetailsSections(const EntryDetailsVCState& state, const std::optional<Entry>& entry,
+                                                         const PasswordGenerator& generator, bool showsInlineGenerator);
 
 } // namespace Shared

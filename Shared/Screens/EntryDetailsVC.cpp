@@ -60,8 +60,7 @@ void EntryDetailsVC::loadView()
     table->bottomAnchor().constraintEqualTo(view->bottomAnchor())->setIsActive(true);
     m_entryDetailsTVC->didMove(sharedSelf(this));
     setView(view);
-    m_headerV->show(m_state, m_isMainWindowPinned);
-    m_entryDetailsTVC->show(entryDetailsSections(m_state, m_generatorSettings, m_showsInlineGenerator));
+    showState();
 }
 
 void EntryDetailsVC::update(State state, const AppExecutionContext& appExecutionContext, const std::shared_ptr<PreferenceStore>& preferenceStore,
@@ -82,9 +81,19 @@ void EntryDetailsVC::updateWithoutReloading(State state, const AppExecutionConte
         m_generatorSettings = preferenceStore->passwordGenerator();
         m_showsInlineGenerator = preferenceStore->inlineGenerator() == Settings::ItemDetails::InlineGenerator::enabled;
     }
-    loadViewIfNeeded();
-    m_headerV->show(m_state, m_isMainWindowPinned);
-    m_entryDetailsTVC->show(entryDetailsSections(m_state, m_generatorSettings, m_showsInlineGenerator));
+    // Loading the view shows the state.
+    if (isViewLoaded())
+        showState();
+    else
+        loadViewIfNeeded();
+}
+
+void EntryDetailsVC::showState()
+{
+    // The item is read once for the header and the rows.
+    auto entry = m_state.entry();
+    m_headerV->show(m_state, entry, m_isMainWindowPinned);
+    m_entryDetailsTVC->show(entryDetailsSections(m_state, entry, m_generatorSettings, m_showsInlineGenerator));
 }
 
 void EntryDetailsVC::stateDidChange()

@@ -65,6 +65,8 @@ protected:
     void initialize() override;
 
 private:
+    // Shows the state in the header and the rows.
+    void showState();
     std::weak_ptr<EntryDetailsVCDelegate> m_delegate;
     State m_state;
     std::shared_ptr<EntryDetailsTVC> m_entryDetailsTVC;

@@ -95,7 +95,7 @@ void EntryDetailsVHeaderV::layoutSubviews()
     UIView::layoutSubviews();
 }
 
-void EntryDetailsVHeaderV::show(const EntryDetailsVCState& state, bool isMainWindowPinned)
+void EntryDetailsVHeaderV::show(const EntryDetailsVCState& state, const std::optional<Entry>& entry, bool isMainWindowPinned)
 {
     for (const auto& button : m_buttons)
         button->removeFromSuperview();
@@ -114,7 +114,6 @@ void EntryDetailsVHeaderV::show(const EntryDetailsVCState& state, bool isMainWin
         };
     };
 
-    auto entry = state.entry();
     m_titleLabel->setText(entry ? (entry->title.isEmpty() ? String("Untitled") : entry->title) : String());
     const auto* viewing = state.as<EntryDetailsVCState::Viewing>();
     const auto* editing = state.editingPayload();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Shared/Model/Forward.hpp"
 #include "Shared/Screens/Menu.Source.hpp"
 
 #include "Platform/UIKit/CGFloat.hpp"
@@ -7,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace UIKit {
@@ -29,7 +31,8 @@ public:
     // A header button that is a menu source was chosen.
     std::function<void(const MenuSource&, const std::shared_ptr<UIKit::UIView>&)> onHeaderItem;
 
-    void show(const EntryDetailsVCState& state, bool isMainWindowPinned);
+    // `entry` is the state's item as read for this showing.
+    void show(const EntryDetailsVCState& state, const std::optional<Entry>& entry, bool isMainWindowPinned);
     // Whether the window can be pinned here at all; when not, its button shows dimmed.
     void setCanPinMainWindow(bool canPinMainWindow) { m_canPinMainWindow = canPinMainWindow; }
     const std::shared_ptr<UIKit::UILabel>& titleLabel() const { return m_titleLabel; }
