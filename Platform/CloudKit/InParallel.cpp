@@ -13,7 +13,10 @@ namespace CloudKit {
 
 void inParallel(std::size_t count, const std::function<void(std::size_t)>& work)
 {
-    auto helpers = std::min(count, Foundation::WorkerPool::shared().activeLimit()) - (count > 0 ? 1 : 0);
+    // Half the workers: more decode a folder's files no faster (they contend for memory and the heap), and
+    // would take the cores that an unlock running beside a launch's first read needs.
+    const auto width = std::max<std::size_t>(2, Foundation::WorkerPool::shared().activeLimit() / 2);
+    auto helpers = std::min(count, width) - (count > 0 ? 1 : 0);
     if (helpers == 0) {
         for (std::size_t index = 0; index < count; ++index)
             work(index);
