@@ -813,7 +813,7 @@ void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<
                     order = self->m_index->rememberOrder(std::move(order));
             }
             // Most changes leave every item's sites, user name and place as they were (a title, a note, a
-            // password): the list would be the same, and a large vault's takes hundreds of megabytes to make.
+            // password): the list would be the same, and writing a large vault's takes seconds.
             std::uint64_t digest = 14695981039346656037ULL;
             auto mix = [&digest](std::string_view text) {
                 digest = (digest ^ std::hash<std::string_view> {}(text)) * 1099511628211ULL;
