@@ -86,11 +86,16 @@ std::vector<std::shared_ptr<UIView>> UIStackView::arrangedSubviews() const
 
 void UIStackView::addArrangedSubview(const std::shared_ptr<UIView>& view)
 {
+    insertArrangedSubview(view, m_arrangedSubviews.size());
+}
+
+void UIStackView::insertArrangedSubview(const std::shared_ptr<UIView>& view, std::size_t index)
+{
     Foundation::precondition(view != nullptr, "Cannot arrange a null view");
     std::erase_if(m_arrangedSubviews, [&](const std::shared_ptr<UIView>& arranged) {
         return arranged == view || arranged->superview().get() != this;
     });
-    m_arrangedSubviews.push_back(view);
+    m_arrangedSubviews.insert(m_arrangedSubviews.begin() + static_cast<std::ptrdiff_t>(std::min(index, m_arrangedSubviews.size())), view);
     view->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(view);
     arrangementDidChange();

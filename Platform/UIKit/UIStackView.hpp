@@ -3,6 +3,7 @@
 #include "Platform/UIKit/NSLayoutConstraint.hpp"
 #include "Platform/UIKit/UIView.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,6 +34,8 @@ public:
     std::vector<std::shared_ptr<UIView>> arrangedSubviews() const;
     // Also makes the view a subview placed by constraints; adding it again moves it to the end.
     void addArrangedSubview(const std::shared_ptr<UIView>& view);
+    // As `addArrangedSubview`, at `index` among the arranged views (past the end: at the end).
+    void insertArrangedSubview(const std::shared_ptr<UIView>& view, std::size_t index);
     // The view stays a subview, as on the platform.
     void removeArrangedSubview(const std::shared_ptr<UIView>& view);
 

@@ -32,39 +32,101 @@ constexpr std::size_t maximumTagSuggestions = 5;
 void EntryDetailsTVCCell::initialize()
 {
     UITableViewCell::initialize();
-    std::weak_ptr<EntryDetailsTVCCell> weak = sharedSelf(this);
-    auto on = [weak](auto member, auto... then) {
-        return [weak, member, then...] {
-            if (auto self = weak.lock(); self && self->m_row && self->m_handlers.*member)
-                (self->m_handlers.*member)(*self->m_row, then(*self)...);
-        };
-    };
-
     m_titleLabel = Foundation::make<UIKit::UILabel>();
+    keepsItsWidth(*m_titleLabel);
     m_valueLabel = Foundation::make<UIKit::UILabel>();
     m_valueLabel->setNumberOfLines(0);
-    auto onTitle = [weak](auto member, auto... then) {
-        return [weak, member, then...] {
+    m_stack = Foundation::make<UIKit::UIStackView>();
+    m_stack->setAxis(UIKit::NSLayoutConstraint::Axis::horizontal);
+    m_stack->setSpacing(10);
+    m_stack->addArrangedSubview(m_titleLabel);
+    m_stack->addArrangedSubview(m_valueLabel);
+    Basalwork::addSubviewWithEdgeContraints(*contentView(), m_stack, Basalwork::LayoutInsets::withHorizontal(10, 0));
+}
+
+void EntryDetailsTVCCell::keepsItsWidth(UIKit::UIView& view)
+{
+    // A row's title, its countdown and a custom field's name keep their widths; the value takes the
+    // room that is left and wraps in it. Left to equal priorities, the layout could as well give that
+    // room to the title and squeeze the value into a column one character wide.
+    view.setContentHuggingPriority(UIKit::UILayoutPriority::defaultHigh(), UIKit::NSLayoutConstraint::Axis::horizontal);
+    view.setContentCompressionResistancePriority(UIKit::UILayoutPriority {751}, UIKit::NSLayoutConstraint::Axis::horizontal);
+}
+
+template <class Member, class... Read>
+std::function<void()> EntryDetailsTVCCell::reportsRow(Member member, Read... read)
+{
+    return [weak = std::weak_ptr<EntryDetailsTVCCell>(sharedSelf(this)), member, read...] {
+        if (auto self = weak.lock(); self && self->m_row && self->m_handlers.*member)
+            (self->m_handlers.*member)(*self->m_row, read(*self)...);
+    };
+}
+
+void EntryDetailsTVCCell::arrange(const std::shared_ptr<UIKit::UIView>& part)
+{
+    // The parts keep one order along the row, whichever of them the row needed first.
+    const UIKit::UIView* const inOrder[] {m_reorderControl.get(), m_titleLabel.get(),     m_customTitleField.get(), m_valueLabel.get(),
+                                          m_textField.get(),      m_tagSuggestions.get(), m_fileURLInput.get(),     m_timeStepView.get(),
+                                          m_switch.get(),         m_button.get(),         m_generatorV.get()};
+    std::size_t index = 0;
+    for (const UIKit::UIView* each : inOrder) {
+        if (each == part.get())
+            break;
+        if (each)
+            ++index;
+    }
+    m_stack->insertArrangedSubview(part, index);
+}
+
+template <class View>
+View* EntryDetailsTVCCell::part(std::shared_ptr<View>& slot, bool shown, void (EntryDetailsTVCCell::*make)())
+{
+    if (!shown) {
+        if (slot)
+            Basalwork::setIsVisible(*slot, false);
+        return nullptr;
+    }
+    if (!slot) {
+        (this->*make)();
+        arrange(slot);
+    }
+    Basalwork::setIsVisible(*slot, true);
+    return slot.get();
+}
+
+void EntryDetailsTVCCell::makeCustomTitleField()
+{
+    m_customTitleField = Foundation::make<UIKit::UITextField>();
+    keepsItsWidth(*m_customTitleField);
+    // It reports the row as its title's source.
+    auto onTitle = [weak = std::weak_ptr<EntryDetailsTVCCell>(sharedSelf(this))](auto member, auto... read) {
+        return [weak, member, read...] {
             auto self = weak.lock();
             auto row = self ? self->titleRow() : std::nullopt;
             if (row && self->m_handlers.*member)
-                (self->m_handlers.*member)(*row, then(*self)...);
+                (self->m_handlers.*member)(*row, read(*self)...);
         };
     };
-    m_customTitleField = Foundation::make<UIKit::UITextField>();
-    m_customTitleField->addAction(onTitle(&Handlers::beginEditing), UIKit::UIControl::Event::editingDidBegin());
-    m_customTitleField->addAction(onTitle(&Handlers::endEditing), UIKit::UIControl::Event::editingDidEnd());
+    using Event = UIKit::UIControl::Event;
+    m_customTitleField->addAction(onTitle(&Handlers::beginEditing), Event::editingDidBegin());
+    m_customTitleField->addAction(onTitle(&Handlers::endEditing), Event::editingDidEnd());
     m_customTitleField->addAction(onTitle(&Handlers::textChange, [](EntryDetailsTVCCell& cell) { return cell.m_customTitleField->text(); }),
-                                  UIKit::UIControl::Event::editingChanged());
-    m_customTitleField->addAction(onTitle(&Handlers::returnKey), UIKit::UIControl::Event::primaryActionTriggered());
+                                  Event::editingChanged());
+    m_customTitleField->addAction(onTitle(&Handlers::returnKey), Event::primaryActionTriggered());
+}
+
+void EntryDetailsTVCCell::makeTextField()
+{
+    using Event = UIKit::UIControl::Event;
     m_textField = Foundation::make<UIKit::UITextField>();
-    m_textField->addAction(on(&Handlers::beginEditing), UIKit::UIControl::Event::editingDidBegin());
-    m_textField->addAction(on(&Handlers::endEditing), UIKit::UIControl::Event::editingDidEnd());
-    m_textField->addAction(on(&Handlers::textChange, [](EntryDetailsTVCCell& cell) { return cell.m_textField->text(); }),
-                           UIKit::UIControl::Event::editingChanged());
+    m_textField->addAction(reportsRow(&Handlers::beginEditing), Event::editingDidBegin());
+    m_textField->addAction(reportsRow(&Handlers::endEditing), Event::editingDidEnd());
+    m_textField->addAction(reportsRow(&Handlers::textChange, [](EntryDetailsTVCCell& cell) { return cell.m_textField->text(); }),
+                           Event::editingChanged());
+    std::weak_ptr<EntryDetailsTVCCell> weak = sharedSelf(this);
     // Return in a field of several lines starts a new line there rather than moving on.
     m_textField->addAction(
-        [weak, advance = on(&Handlers::returnKey)] {
+        [weak, advance = reportsRow(&Handlers::returnKey)] {
             auto self = weak.lock();
             if (self && self->takesSeveralLines()) {
                 self->m_textField->insertText(String("\n"));
@@ -72,55 +134,66 @@ void EntryDetailsTVCCell::initialize()
             }
             advance();
         },
-        UIKit::UIControl::Event::primaryActionTriggered());
+        Event::primaryActionTriggered());
     // The tags on offer follow what is typed, and go when the field is left.
-    for (auto event : {UIKit::UIControl::Event::editingDidBegin(), UIKit::UIControl::Event::editingChanged(), UIKit::UIControl::Event::editingDidEnd()})
+    for (auto event : {Event::editingDidBegin(), Event::editingChanged(), Event::editingDidEnd()})
         m_textField->addAction(
             [weak] {
                 if (auto self = weak.lock())
                     self->showTagSuggestions();
             },
             event);
+}
+
+void EntryDetailsTVCCell::makeTagSuggestions()
+{
     m_tagSuggestions = Foundation::make<UIKit::UIStackView>();
     m_tagSuggestions->setAxis(UIKit::NSLayoutConstraint::Axis::horizontal);
     m_tagSuggestions->setSpacing(10);
-    m_tagSuggestions->setIsHidden(true);
+}
+
+void EntryDetailsTVCCell::makeSwitch()
+{
     m_switch = Foundation::make<UIKit::UISwitch>();
-    m_switch->addAction(on(&Handlers::toggle, [](EntryDetailsTVCCell& cell) { return cell.m_switch->isOn(); }),
+    m_switch->addAction(reportsRow(&Handlers::toggle, [](EntryDetailsTVCCell& cell) { return cell.m_switch->isOn(); }),
                         UIKit::UIControl::Event::valueChanged());
+}
+
+void EntryDetailsTVCCell::makeButton()
+{
     m_button = Foundation::make<UIKit::UIButton>();
-    m_button->addAction(on(&Handlers::button), UIKit::UIControl::Event::primaryActionTriggered());
+    m_button->addAction(reportsRow(&Handlers::button), UIKit::UIControl::Event::primaryActionTriggered());
+}
+
+void EntryDetailsTVCCell::makeTimeStepView()
+{
     m_timeStepView = Foundation::make<TimeStepView>();
+    keepsItsWidth(*m_timeStepView);
     m_timeStepView->timeStepNotifier()->addObserver(std::dynamic_pointer_cast<TimeStepObserving>(sharedSelf(this)));
+}
+
+void EntryDetailsTVCCell::makeFileURLInput()
+{
     m_fileURLInput = Foundation::make<FileURLInput>();
     m_fileURLInput->setDelegate(std::dynamic_pointer_cast<FileURLInputDelegate>(sharedSelf(this)));
+}
+
+void EntryDetailsTVCCell::makeGeneratorV()
+{
     m_generatorV = Foundation::make<EntryDetailsTVCInlineGeneratorV>();
-    m_generatorV->onChange = [weak](const EntryDetailsTVCInlineGeneratorV::Change& change) {
+    m_generatorV->onChange = [weak = std::weak_ptr<EntryDetailsTVCCell>(sharedSelf(this))](const EntryDetailsTVCInlineGeneratorV::Change& change) {
         if (auto self = weak.lock(); self && self->m_row && self->m_handlers.generator)
             self->m_handlers.generator(*self->m_row, change);
     };
+}
+
+void EntryDetailsTVCCell::makeReorderControl()
+{
     m_reorderControl = Foundation::make<EntryDetailsTVCReorderControl>();
-    m_reorderControl->onDrop = [weak](const UIKit::UITouch& touch) {
+    m_reorderControl->onDrop = [weak = std::weak_ptr<EntryDetailsTVCCell>(sharedSelf(this))](const UIKit::UITouch& touch) {
         if (auto self = weak.lock(); self && self->m_row && self->m_handlers.drop)
             self->m_handlers.drop(*self->m_row, touch);
     };
-
-    auto stack = Foundation::make<UIKit::UIStackView>();
-    stack->setAxis(UIKit::NSLayoutConstraint::Axis::horizontal);
-    stack->setSpacing(10);
-    for (const std::shared_ptr<UIKit::UIView>& view : std::initializer_list<std::shared_ptr<UIKit::UIView>> {
-             m_reorderControl, m_titleLabel, m_customTitleField, m_valueLabel, m_textField, m_tagSuggestions, m_fileURLInput, m_timeStepView,
-             m_switch, m_button, m_generatorV})
-        stack->addArrangedSubview(view);
-    // A row's title, its countdown and a custom field's name keep their widths; the value takes the
-    // room that is left and wraps in it. Left to equal priorities, the layout could as well give that
-    // room to the title and squeeze the value into a column one character wide.
-    const auto horizontal = UIKit::NSLayoutConstraint::Axis::horizontal;
-    for (const std::shared_ptr<UIKit::UIView>& fixed : std::initializer_list<std::shared_ptr<UIKit::UIView>> {m_titleLabel, m_timeStepView, m_customTitleField}) {
-        fixed->setContentHuggingPriority(UIKit::UILayoutPriority::defaultHigh(), horizontal);
-        fixed->setContentCompressionResistancePriority(UIKit::UILayoutPriority {751}, horizontal);
-    }
-    Basalwork::addSubviewWithEdgeContraints(*contentView(), stack, Basalwork::LayoutInsets::withHorizontal(10, 0));
 }
 
 void EntryDetailsTVCCell::configure(const EntryDetailsTVCRow& row, Handlers handlers)
@@ -132,58 +205,64 @@ void EntryDetailsTVCCell::configure(const EntryDetailsTVCRow& row, Handlers hand
     bool showsValue = !isInput && !isFile
         && (row.kind == Kind::field || row.kind == Kind::oneTimePassword || row.kind == Kind::attachment || row.kind == Kind::message
             || row.kind == Kind::sectionHeader);
-    Basalwork::setIsVisible(*m_reorderControl, row.isMovable || row.isDraggable);
-    m_reorderControl->setAccessibilityLabel(String(row.isDraggable ? "Drag Attachment" : "Reorder"));
+    if (auto* control = part(m_reorderControl, row.isMovable || row.isDraggable, &EntryDetailsTVCCell::makeReorderControl))
+        control->setAccessibilityLabel(String(row.isDraggable ? "Drag Attachment" : "Reorder"));
     Basalwork::setIsVisible(*m_titleLabel,
                             row.kind == Kind::field || row.kind == Kind::oneTimePassword || row.kind == Kind::attachment || row.kind == Kind::toggle);
     m_titleLabel->setText(row.title);
     Basalwork::setIsVisible(*m_valueLabel, showsValue);
     m_valueLabel->setText(row.displayedValue());
-    Basalwork::setIsVisible(*m_textField, isInput);
-    if (isInput) {
-        m_textField->setIsSecureTextEntry(row.isSecureInput);
-        m_textField->setPlaceholder(row.title);
+    if (auto* field = part(m_textField, isInput, &EntryDetailsTVCCell::makeTextField)) {
+        field->setIsSecureTextEntry(row.isSecureInput);
+        field->setPlaceholder(row.title);
         // Tags come back tidied ("a," as "a"): while they are typed, the same tags keep what was typed.
-        bool keepsTyping = isTags() && m_textField->isFirstResponder() && Entry::parsedTags(m_textField->text()) == Entry::parsedTags(row.value);
-        if (m_textField->text() != row.value && !keepsTyping)
-            m_textField->setText(row.value);
+        bool keepsTyping = isTags() && field->isFirstResponder() && Entry::parsedTags(field->text()) == Entry::parsedTags(row.value);
+        if (field->text() != row.value && !keepsTyping)
+            field->setText(row.value);
     }
-    bool hasTitleInput = isInput && row.titleSource;
-    Basalwork::setIsVisible(*m_customTitleField, hasTitleInput);
-    if (hasTitleInput) {
-        m_customTitleField->setPlaceholder(row.title);
-        if (m_customTitleField->text() != row.customTitle)
-            m_customTitleField->setText(row.customTitle);
+    if (auto* field = part(m_customTitleField, isInput && row.titleSource, &EntryDetailsTVCCell::makeCustomTitleField)) {
+        field->setPlaceholder(row.title);
+        if (field->text() != row.customTitle)
+            field->setText(row.customTitle);
     }
-    if (!isInput || !isTags())
+    if (m_tagSuggestions && (!isInput || !isTags()))
         Basalwork::setIsVisible(*m_tagSuggestions, false);
-    Basalwork::setIsVisible(*m_fileURLInput, isFile);
-    if (isFile) {
-        m_fileURLInput->setPlaceholder(String("Drag here or choose file"));
-        m_fileURLInput->setText(row.value.isEmpty() ? std::nullopt : std::optional(row.value));
+    if (auto* input = part(m_fileURLInput, isFile, &EntryDetailsTVCCell::makeFileURLInput)) {
+        input->setPlaceholder(String("Drag here or choose file"));
+        input->setText(row.value.isEmpty() ? std::nullopt : std::optional(row.value));
     }
-    Basalwork::setIsVisible(*m_switch, row.kind == Kind::toggle);
-    m_switch->setIsOn(row.isOn);
-    Basalwork::setIsVisible(*m_button, row.kind == Kind::button);
-    m_button->setTitle(row.title, UIKit::UIControl::State::normal());
-    m_button->setIsEnabled(row.isEnabled);
-    Basalwork::setIsVisible(*m_timeStepView, row.kind == Kind::oneTimePassword);
-    m_timeStepView->timeStepNotifier()->setTOTP(row.kind == Kind::oneTimePassword ? row.totp : std::nullopt);
-    m_timeStepView->setMode(row.kind == Kind::oneTimePassword && row.totp ? TimeStepView::Mode::running : TimeStepView::Mode::noCode);
-    Basalwork::setIsVisible(*m_generatorV, row.kind == Kind::generator);
-    if (row.kind == Kind::generator && row.generator)
-        m_generatorV->show(*row.generator, row.isPINGenerator);
+    if (auto* control = part(m_switch, row.kind == Kind::toggle, &EntryDetailsTVCCell::makeSwitch))
+        control->setIsOn(row.isOn);
+    if (auto* button = part(m_button, row.kind == Kind::button, &EntryDetailsTVCCell::makeButton)) {
+        button->setTitle(row.title, UIKit::UIControl::State::normal());
+        button->setIsEnabled(row.isEnabled);
+    }
+    // A countdown the row no longer shows stops.
+    const bool hasCode = row.kind == Kind::oneTimePassword;
+    part(m_timeStepView, hasCode, &EntryDetailsTVCCell::makeTimeStepView);
+    if (m_timeStepView) {
+        m_timeStepView->timeStepNotifier()->setTOTP(hasCode ? row.totp : std::nullopt);
+        m_timeStepView->setMode(hasCode && row.totp ? TimeStepView::Mode::running : TimeStepView::Mode::noCode);
+    }
+    if (auto* generator = part(m_generatorV, row.kind == Kind::generator, &EntryDetailsTVCCell::makeGeneratorV); generator && row.generator)
+        generator->show(*row.generator, row.isPINGenerator);
     setAccessibilityLabel(row.title.isEmpty() ? row.value : row.title);
 }
 
 bool EntryDetailsTVCCell::hasInput() const
 {
-    return !m_textField->isHidden();
+    return m_textField && !m_textField->isHidden();
 }
 
 bool EntryDetailsTVCCell::hasTitleInput() const
 {
-    return !m_customTitleField->isHidden();
+    return m_customTitleField && !m_customTitleField->isHidden();
+}
+
+bool EntryDetailsTVCCell::isTyping(bool title) const
+{
+    const auto& field = title ? m_customTitleField : m_textField;
+    return field && field->isFirstResponder();
 }
 
 bool EntryDetailsTVCCell::activateInput(bool title)
@@ -219,7 +298,7 @@ bool EntryDetailsTVCCell::isTags() const
 std::vector<Foundation::String> EntryDetailsTVCCell::shownTagSuggestions() const
 {
     std::vector<String> tags;
-    if (m_tagSuggestions->isHidden())
+    if (!m_tagSuggestions || m_tagSuggestions->isHidden())
         return tags;
     for (const auto& view : m_tagSuggestions->arrangedSubviews())
         if (auto button = std::dynamic_pointer_cast<UIKit::UIButton>(view))
@@ -229,8 +308,9 @@ std::vector<Foundation::String> EntryDetailsTVCCell::shownTagSuggestions() const
 
 void EntryDetailsTVCCell::showTagSuggestions()
 {
-    for (const auto& view : m_tagSuggestions->arrangedSubviews())
-        view->removeFromSuperview();
+    if (m_tagSuggestions)
+        for (const auto& view : m_tagSuggestions->arrangedSubviews())
+            view->removeFromSuperview();
     std::vector<String> suggestions;
     if (isTags() && m_textField->isFirstResponder() && m_handlers.tagSuggestions) {
         // What follows the last comma is being typed; the tags before it are taken.
@@ -241,6 +321,9 @@ void EntryDetailsTVCCell::showTagSuggestions()
     }
     if (suggestions.size() > maximumTagSuggestions)
         suggestions.resize(maximumTagSuggestions);
+    auto* shown = part(m_tagSuggestions, !suggestions.empty(), &EntryDetailsTVCCell::makeTagSuggestions);
+    if (!shown)
+        return;
     std::weak_ptr<EntryDetailsTVCCell> weak = sharedSelf(this);
     for (const auto& tag : suggestions) {
         auto button = Foundation::make<UIKit::UIButton>();
@@ -251,9 +334,8 @@ void EntryDetailsTVCCell::showTagSuggestions()
                     self->chooseTag(tag);
             },
             UIKit::UIControl::Event::primaryActionTriggered());
-        m_tagSuggestions->addArrangedSubview(button);
+        shown->addArrangedSubview(button);
     }
-    Basalwork::setIsVisible(*m_tagSuggestions, !suggestions.empty());
 }
 
 void EntryDetailsTVCCell::chooseTag(const Foundation::String& tag)

@@ -28,6 +28,8 @@ class TimeStepView;
 // A row of the item details (EntryDetailsTVC::Cell): a title with the value, or an input for it while
 // editing, a switch, a button, a one-time code that moves on at each period boundary, or the inline
 // generator; a handle to drag it by while rows are rearranged.
+// Most rows show a title and a value only: the other parts are made when a row first needs them, and
+// their accessors give null until then.
 class EntryDetailsTVCCell : public UIKit::UITableViewCell, public TimeStepObserving, public FileURLInputDelegate {
 public:
     // What the person does in the row, reported with its menu source by the table.
@@ -65,6 +67,8 @@ public:
     bool hasTitleInput() const;
     // Gives the row's input (or its title's) the keyboard; false when it has none.
     bool activateInput(bool title = false);
+    // Whether the row's input (or its title's) has the keyboard.
+    bool isTyping(bool title = false) const;
 
     void timeStepNotifierDidBeginTimeStep(TimeStepNotifier& notifier) override;
     void didSelect(const Foundation::URL& fileURL, FileURLInput& fileURLInput) override;
@@ -78,6 +82,24 @@ protected:
     void initialize() override;
 
 private:
+    static void keepsItsWidth(UIKit::UIView& view);
+    // An action that hands the row, and what each `read` takes from the cell, to a handler.
+    template <class Member, class... Read>
+    std::function<void()> reportsRow(Member member, Read... read);
+    // The part, made and put in its place along the row if the row is the first to need it, shown or
+    // hidden; null when hidden.
+    template <class View>
+    View* part(std::shared_ptr<View>& slot, bool shown, void (EntryDetailsTVCCell::*make)());
+    void arrange(const std::shared_ptr<UIKit::UIView>& part);
+    void makeCustomTitleField();
+    void makeTextField();
+    void makeTagSuggestions();
+    void makeSwitch();
+    void makeButton();
+    void makeTimeStepView();
+    void makeFileURLInput();
+    void makeGeneratorV();
+    void makeReorderControl();
     void showCode();
     // The row as the title input reports it: its title's source.
     std::optional<EntryDetailsTVCRow> titleRow() const;
@@ -89,6 +111,7 @@ private:
 
     std::optional<EntryDetailsTVCRow> m_row;
     Handlers m_handlers;
+    std::shared_ptr<UIKit::UIStackView> m_stack;
     std::shared_ptr<UIKit::UILabel> m_titleLabel;
     std::shared_ptr<UIKit::UILabel> m_valueLabel;
     std::shared_ptr<UIKit::UITextField> m_customTitleField;

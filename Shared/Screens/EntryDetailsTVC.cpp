@@ -141,9 +141,9 @@ std::optional<MenuSource> EntryDetailsTVC::typingSource() const
         auto shown = std::dynamic_pointer_cast<EntryDetailsTVCCell>(cell);
         if (!shown || !shown->row())
             continue;
-        if (shown->textField()->isFirstResponder())
+        if (shown->isTyping())
             return shown->row()->source;
-        if (shown->customTitleField()->isFirstResponder())
+        if (shown->isTyping(true))
             return shown->row()->titleSource;
     }
     return std::nullopt;
@@ -351,7 +351,7 @@ void EntryDetailsTVC::selectNextInput(bool forward)
     std::optional<std::size_t> current;
     for (std::size_t index = 0; index < inputs.size(); ++index)
         if (auto cell = std::dynamic_pointer_cast<EntryDetailsTVCCell>(m_tableView->cellForRow(inputs[index].indexPath)); cell
-            && (inputs[index].isTitle ? cell->customTitleField() : cell->textField())->isFirstResponder())
+            && cell->isTyping(inputs[index].isTitle))
             current = index;
     std::size_t next = !current ? (forward ? 0 : inputs.size() - 1)
                                 : (forward ? (*current + 1) % inputs.size() : (*current + inputs.size() - 1) % inputs.size());

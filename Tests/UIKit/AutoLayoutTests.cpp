@@ -398,6 +398,16 @@ TEST(AutoLayout, StackViewsAlignAcrossAndSkipHiddenViews)
     root->layoutIfNeeded();
     EXPECT_EQ(stack->frame().size.height, 3 * line + 10);
     EXPECT_EQ(hidden->frame(), (CGRect {25, line + 5, 6 * cell, line}));
+
+    // A view inserted later takes its place in the line; inserting an arranged view again moves it.
+    auto late = label("late");
+    stack->insertArrangedSubview(late, 1);
+    stack->insertArrangedSubview(wide, 0);
+    root->layoutIfNeeded();
+    EXPECT_EQ(stack->arrangedSubviews(), (std::vector<std::shared_ptr<UIView>> {wide, first, late, hidden}));
+    EXPECT_EQ(wide->frame().origin.y, 0);
+    EXPECT_EQ(late->frame().origin.y, 2 * (line + 5));
+    EXPECT_EQ(hidden->frame().origin.y, 3 * (line + 5));
 }
 
 TEST(AutoLayout, ScrollViewsTakeTheirContentSizeFromTheirContent)

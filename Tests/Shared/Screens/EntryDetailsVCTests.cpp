@@ -8,6 +8,7 @@
 #include "Shared/Screens/EntryDetailsVCDelegate.hpp"
 #include "Shared/Screens/EntryDetailsVHeaderV.hpp"
 #include "Shared/Screens/FileURLInput.hpp"
+#include "Shared/Screens/TimeStepView.hpp"
 #include "Shared/Stores/TagStore.hpp"
 
 #include "Platform/Foundation/NSItemProvider.hpp"
@@ -16,6 +17,7 @@
 #include "Platform/UIKit/UIEventDriver.hpp"
 #include "Platform/UIKit/UIKeyModifierFlags.hpp"
 #include "Platform/UIKit/UISegmentedControl.hpp"
+#include "Platform/UIKit/UIStackView.hpp"
 #include "Platform/UIKit/UIStepper.hpp"
 #include "Platform/UIKit/UISwitch.hpp"
 #include "Platform/UIKit/UILabel.hpp"
@@ -737,8 +739,9 @@ TEST_F(EntryDetailsVCTests, AnAttachmentDraggedOntoAnotherFieldHandsItsFileOver)
     auto full = cell(MenuSource::customField({0, 1}, Category::attachment));
     auto empty = cell(MenuSource::customField({0, 2}, Category::attachment));
     ASSERT_TRUE(full && empty);
+    ASSERT_TRUE(full->reorderControl());
     EXPECT_FALSE(full->reorderControl()->isHidden());
-    EXPECT_TRUE(empty->reorderControl()->isHidden()) << "nothing to drag";
+    EXPECT_TRUE(!empty->reorderControl() || empty->reorderControl()->isHidden()) << "nothing to drag";
 
     // Onto itself, or where no file input is: the item is not even asked for.
     drag(full->reorderControl(), full);
@@ -761,4 +764,50 @@ TEST_F(EntryDetailsVCTests, AnAttachmentDraggedOntoAnotherFieldHandsItsFileOver)
     owner->draggedItem.reset();
     drag(full->reorderControl(), empty->fileURLInput());
     EXPECT_EQ(owner->calls, (std::vector<std::string> {"drag field 0.1"}));
+}
+
+TEST(EntryDetailsTVCCell, AReusedCellShowsOnlyItsRowsPartsAndKeepsThemInOrder)
+{
+    using Kind = Shared::EntryDetailsTVCRow::Kind;
+    auto cell = make<Shared::EntryDetailsTVCCell>();
+    auto stack = std::dynamic_pointer_cast<UIKit::UIStackView>(cell->contentView()->subviews().at(0));
+    ASSERT_TRUE(stack);
+    auto name = [&](const std::shared_ptr<UIKit::UIView>& view) -> std::string {
+        if (view == cell->valueLabel())
+            return "value";
+        if (std::dynamic_pointer_cast<Shared::EntryDetailsTVCReorderControl>(view))
+            return "handle";
+        if (std::dynamic_pointer_cast<UIKit::UILabel>(view))
+            return "title";
+        if (view == cell->customTitleField())
+            return "title input";
+        if (view == cell->textField())
+            return "input";
+        if (std::dynamic_pointer_cast<UIKit::UISwitch>(view))
+            return "switch";
+        if (std::dynamic_pointer_cast<Shared::TimeStepView>(view))
+            return "countdown";
+        return "other";
+    };
+    auto parts = [&](bool hiddenToo) {
+        std::vector<std::string> names;
+        for (const auto& view : stack->arrangedSubviews())
+            if (hiddenToo || !view->isHidden())
+                names.push_back(name(view));
+        return names;
+    };
+    using Names = std::vector<std::string>;
+
+    cell->configure({.source = MenuSource::systemField(SystemID::title), .kind = Kind::toggle, .title = String("Safe")}, {});
+    EXPECT_EQ(parts(false), (Names {"title", "switch"}));
+    cell->configure({.source = MenuSource::customField({0, 0}, Shared::EntryFieldCategory::text), .title = String("PIN"), .isEditable = true,
+                     .isMovable = true, .titleSource = MenuSource::customFieldTitle({0, 0}, Shared::EntryFieldCategory::text)},
+                    {});
+    EXPECT_EQ(parts(false), (Names {"handle", "title", "title input", "input"}));
+    EXPECT_TRUE(cell->hasInput() && cell->hasTitleInput());
+    cell->configure({.source = MenuSource::systemField(SystemID::totpSecretKey), .kind = Kind::oneTimePassword, .title = String("Code")}, {});
+    EXPECT_EQ(parts(false), (Names {"title", "value", "countdown"}));
+    EXPECT_FALSE(cell->hasInput() || cell->hasTitleInput());
+    // Parts made later than others still stand where they belong along the row.
+    EXPECT_EQ(parts(true), (Names {"handle", "title", "title input", "value", "input", "countdown", "switch"}));
 }
