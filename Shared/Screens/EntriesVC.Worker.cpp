@@ -292,9 +292,14 @@ EntriesVCWorker::Result EntriesVCWorker::run(const Request& request)
     if (request.items)
         items = std::make_shared<const EntriesVCRows::Items>(request.items->read());
     m_fields = request.searchableFields;
+    // The first list to show (on unlocking) brings its search texts along: a person may type the moment
+    // it shows, and a search without them reads every item, which at a million items takes most of a
+    // tenth of a second against a few milliseconds.
+    if (request.items && previous->items()->size() == 0 && items->size() > 0 && !isIndexed(items))
+        indexAfresh(items, m_fields, {});
     auto words = EntriesSearch::words(request.searchText);
-    // Only a search needs the index now, and only when it can follow the items: one made afresh waits
-    // until the rows are shown, and meanwhile a search reads the items themselves.
+    // Otherwise only a search needs the index now, and only when it can follow the items: one made afresh
+    // waits until the rows are shown, and meanwhile a search reads the items themselves.
     bool reindexed = false;
     std::vector<std::uint32_t> shown;
     if (!words.empty() && !isIndexed(items) && !(reindexed = followItems(items, m_fields))) {

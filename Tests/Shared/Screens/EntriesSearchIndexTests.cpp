@@ -296,9 +296,10 @@ TEST(EntriesSearchIndex, TheTextsGiveWayUntilHalfOfThemAreMade)
     EXPECT_EQ(index.matches(words), EntriesSearchIndex::scan(shared, fields, words));
 }
 
-// A person typing on while the index is made: its texts give way to the first keystroke only, so that
-// keystrokes coming faster than they are made do not each read every item.
-TEST(EntriesSearchIndex, TheListsTextsGiveWayOnceToTypingThenGetMade)
+// The first list (on unlocking) comes with its texts, since a person may type the moment it shows. A
+// later list of mostly other items shows first, and its texts give way to the first keystroke only, so
+// that keystrokes coming faster than they are made do not each read every item.
+TEST(EntriesSearchIndex, TheFirstListComesWithItsTextsAndLaterOnesGiveWayOnceToTyping)
 {
     std::mt19937 random(8);
     std::vector<std::shared_ptr<const EntryIndex>> items;
@@ -307,26 +308,34 @@ TEST(EntriesSearchIndex, TheListsTextsGiveWayOnceToTypingThenGetMade)
     auto fields = Fields::titleSubtitleUsernameTagsNotes;
     EntriesVCWorker worker;
     worker.run({EntriesVCItems::shared(items), fields, String()});
-    auto typing = [] { return true; };
-    worker.indexItems(typing);
-    EXPECT_FALSE(worker.isIndexCurrent());
+    EXPECT_TRUE(worker.isIndexCurrent());
     auto answer = worker.run({std::nullopt, fields, String("b")});
     EXPECT_EQ(shownIDs(*answer.rows), searchedWhole(items, fields, String("b")));
-    worker.indexItems(typing);
-    EXPECT_TRUE(worker.isIndexCurrent());
-    answer = worker.run({std::nullopt, fields, String("ba")});
-    EXPECT_EQ(shownIDs(*answer.rows), searchedWhole(items, fields, String("ba")));
-    // Other items (another filter) give way once again; a few changed ones are followed at once.
+
+    // Other items (another filter) give way once; a few changed ones are followed at once.
     std::vector<std::shared_ptr<const EntryIndex>> others;
     for (int i = 0; i < 5000; ++i)
         others.push_back(std::make_shared<const EntryIndex>(randomItem(random, 20000 + i)));
     worker.run({EntriesVCItems::shared(others), fields, String()});
+    EXPECT_FALSE(worker.isIndexCurrent());
+    auto typing = [] { return true; };
     worker.indexItems(typing);
     EXPECT_FALSE(worker.isIndexCurrent());
+    answer = worker.run({std::nullopt, fields, String("b")});
+    EXPECT_EQ(shownIDs(*answer.rows), searchedWhole(others, fields, String("b")));
     worker.indexItems(typing);
+    EXPECT_TRUE(worker.isIndexCurrent());
+    answer = worker.run({std::nullopt, fields, String("ba")});
+    EXPECT_EQ(shownIDs(*answer.rows), searchedWhole(others, fields, String("ba")));
     others.pop_back();
     worker.run({EntriesVCItems::shared(others), fields, String()});
     worker.indexItems(typing);
+    EXPECT_TRUE(worker.isIndexCurrent());
+
+    // Locked (no items) and unlocked again: the list is a first one once more.
+    worker.run({EntriesVCItems::shared({}), fields, String()});
+    worker.indexItems();
+    worker.run({EntriesVCItems::shared(items), fields, String()});
     EXPECT_TRUE(worker.isIndexCurrent());
 }
 
