@@ -13,6 +13,7 @@
 #include "Shared/Transfer/Exporter.hpp"
 #include "Shared/Transfer/ImportReader.hpp"
 #include "Shared/Transfer/Importer.hpp"
+#include "Shared/Transfer/ImporterError.hpp"
 
 #include "Basalwork/Base/CSVRowReader.hpp"
 #include "Basalwork/Base/File.Location.hpp"
@@ -183,10 +184,16 @@ int main(int argc, char** argv)
     auto jsonFile = folder / "bitwarden.json";
     writeJSONExport(jsonFile, rows);
     start = Clock::now();
-    auto jsonItems = Shared::ImportReader::read(Shared::ImporterFileFormat::bitwardenJSON, Foundation::URL::fileURLWithPath(Foundation::String(jsonFile.string()), false),
-                                                std::nullopt, Foundation::URL::fileURLWithPath(Foundation::String(folder.string()), true), [](double) {});
-    std::printf("JSON items into items:   %9.0f rows/s (%.1f MB)\n", static_cast<double>(jsonItems.items.size()) / seconds(start),
-                static_cast<double>(fs::file_size(jsonFile)) / 1e6);
+    try {
+        auto jsonItems = Shared::ImportReader::read(Shared::ImporterFileFormat::bitwardenJSON,
+                                                    Foundation::URL::fileURLWithPath(Foundation::String(jsonFile.string()), false), std::nullopt,
+                                                    Foundation::URL::fileURLWithPath(Foundation::String(folder.string()), true), [](double) {});
+        std::printf("JSON items into items:   %9.0f rows/s (%.1f MB)\n", static_cast<double>(jsonItems.items.size()) / seconds(start),
+                    static_cast<double>(fs::file_size(jsonFile)) / 1e6);
+    } catch (const Shared::ImporterError& error) {
+        // A million items' JSON is past what the importer reads.
+        std::printf("JSON items into items:   not read (%.1f MB): %s\n", static_cast<double>(fs::file_size(jsonFile)) / 1e6, error.what());
+    }
 
     // An empty vault in the record store, unlocked.
     auto center = Foundation::make<Foundation::NotificationCenter>();
@@ -230,10 +237,14 @@ int main(int argc, char** argv)
         if (exported.path().extension() != ".json")
             continue;
         start = Clock::now();
-        auto ownItems = Shared::ImportReader::read(Shared::ImporterFileFormat::corvendaleJSON,
-                                                   Foundation::URL::fileURLWithPath(Foundation::String(exported.path().string()), false), std::nullopt,
-                                                   Foundation::URL::fileURLWithPath(Foundation::String(folder.string()), true), [](double) {});
-        std::printf("own JSON export into items: %9.0f rows/s\n", static_cast<double>(ownItems.items.size()) / seconds(start));
+        try {
+            auto ownItems = Shared::ImportReader::read(Shared::ImporterFileFormat::corvendaleJSON,
+                                                       Foundation::URL::fileURLWithPath(Foundation::String(exported.path().string()), false), std::nullopt,
+                                                       Foundation::URL::fileURLWithPath(Foundation::String(folder.string()), true), [](double) {});
+            std::printf("own JSON export into items: %9.0f rows/s\n", static_cast<double>(ownItems.items.size()) / seconds(start));
+        } catch (const Shared::ImporterError& error) {
+            std::printf("own JSON export into items: not read (%.1f MB): %s\n", static_cast<double>(fs::file_size(exported.path())) / 1e6, error.what());
+        }
     }
     // ...and the whole way, over the record store.
     measure("record store", vault, vault);
