@@ -279,10 +279,15 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
     }
     if (forgotten)
         m_listedWhole = false;
-    auto listing = batchesListing(holdingWriteLock, m_listing.size());
     // The same files as at the last read, every one of them taken in: nothing came, went or waits to be
     // tried again, and a folder of many files (those kept for installations that are away) costs no
-    // more than its listing. An unchanged folder lists in the same order.
+    // more than a look at its times, or where they cannot vouch for it, its listing. An unchanged folder
+    // lists in the same order. A writer lists it all the same, to clear what dead writers left.
+    auto stamp = FolderStamp::of(batchesPath());
+    if (!holdingWriteLock && m_listedWhole && stamp && m_listedStamp && m_listedStamp->stillHolds(*stamp))
+        return;
+    auto listing = batchesListing(holdingWriteLock, m_listing.size());
+    m_listedStamp = stamp;
     if (m_listedWhole && listing == m_listing)
         return;
     m_listedWhole = false;

@@ -7,6 +7,7 @@
 #include "Platform/CloudKit/CKSimulation.hpp"
 #include "Platform/CloudKit/ChangeBatch.hpp"
 #include "Platform/CloudKit/DatabaseState.hpp"
+#include "Platform/CloudKit/FolderStamp.hpp"
 #include "Platform/Foundation/Result.hpp"
 
 #include <cstdint>
@@ -231,6 +232,9 @@ private:
     // in then: an unchanged folder costs a comparison of its listing, however many files it keeps.
     std::string m_listing;
     bool m_listedWhole = false;
+    // The batch folder's stamp taken right before that listing: while the folder's stamp holds, so does
+    // the listing, and a folder of many files costs a look at its times.
+    std::optional<FolderStamp> m_listedStamp;
     // Of those, the batches and snapshots, by device (in the order first listed) and sequence, each
     // parsed once: its name (in `m_listing`), and whether the base covers it.
     struct ListedFile {
