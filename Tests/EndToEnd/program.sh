@@ -183,7 +183,10 @@ expect "Branch North Street" "the saved login's own field"
 expect "Username bob" "the saved login's username"
 expect_not "Cancel" "saving the login"
 
-# Duplicated through the alert by the keyboard alone: Return takes its preferred action.
+# Duplicated through the alert by the keyboard alone: Return takes its preferred action. Duplicate acts
+# on the list's selection, which takes the saved login in once the list's worker has it.
+for _ in $(seq $steps); do screen | grep -q '^Bank' && break; sleep 0.05; done
+screen | grep -q '^Bank' || fail "the saved login is not in the list"
 keys C-d
 expect "Duplicate Item?" "the duplicate confirmation"
 keys Enter
