@@ -36,8 +36,9 @@ public:
     Result run(const Request& request);
     // Brings the search index up to the rows' items. A step leaves it behind when its items are mostly
     // new, so that the list shows before every item's search text is made (all but the first list, which
-    // comes with its texts): the owner calls this once that step is handed back. It gives way to a step waiting (`shouldStop`); until the texts are
-    // there a search reads the items themselves, and until the trigram lists are, every text.
+    // comes with its texts): the owner calls this once that step is handed back. It gives way to a step
+    // waiting (`shouldStop`); until the texts are there a search reads the items themselves, and until
+    // the trigram lists are, every text.
     void indexItems(const std::function<bool()>& shouldStop = {});
     // Whether the search index holds the rows' items (their texts, whatever of the trigram lists).
     bool isIndexCurrent() const { return isIndexed(m_rows->items()); }
