@@ -172,13 +172,20 @@ void AuthenticationC::didSelectUnlockWithBiometry(Shared::AuthenticationVC&)
 
 void AuthenticationC::unlock(const Foundation::String& masterPassword)
 {
-    try {
-        dependencies().authenticationStore->unlock(masterPassword);
-        clearTexts();
-    } catch (const Foundation::Error& error) {
-        if (auto delegate = this->delegate())
-            delegate->cancelRequest(CredentialProviderVC::cancellationError(error));
-    }
+    // The key is derived off the main thread, so the sheet keeps turning meanwhile.
+    std::weak_ptr<AuthenticationC> weak = sharedSelf(this);
+    dependencies().authenticationStore->unlock(masterPassword, [weak](const Foundation::Result<void>& outcome) {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto error = outcome.failureError()) {
+            if (auto delegate = self->delegate())
+                delegate->cancelRequest(CredentialProviderVC::cancellationError(*error));
+        } else {
+            self->clearTexts();
+        }
+        self->transitionIfRequired(true);
+    });
 }
 
 void AuthenticationC::confirmActivation(const ViewState::AutoFillActivationConfirmation& confirmation)

@@ -584,16 +584,36 @@ void AuthenticationCoordinator::attemptWithText(void (Shared::AuthenticationStor
 // A rejected password leaves its message up; Return tries what is typed now rather than only taking the
 // message down, so the right password after a wrong one unlocks at once. An empty field, or one held
 // back after too many attempts, only takes the message down.
+bool AuthenticationCoordinator::onlyAcknowledges(const std::optional<Shared::EntryAttemptState>& entryAttempt, const Foundation::String& text)
+{
+    if (!entryAttempt)
+        return false;
+    dependencies().authenticationStore->acknowledgeEntryAttempt();
+    return entryAttempt->as<Shared::EntryAttemptState::Disabled>() || text.isEmpty();
+}
+
 void AuthenticationCoordinator::acknowledgingThenTrying(const std::optional<Shared::EntryAttemptState>& entryAttempt,
                                                         void (Shared::AuthenticationStore::*operation)(const Foundation::String&),
                                                         const Foundation::String& text)
 {
-    if (entryAttempt) {
-        dependencies().authenticationStore->acknowledgeEntryAttempt();
-        if (entryAttempt->as<Shared::EntryAttemptState::Disabled>() || text.isEmpty())
+    if (!onlyAcknowledges(entryAttempt, text))
+        attemptWithText(operation, text);
+}
+
+// The key derivation takes a good part of a second: the screen keeps turning while it runs.
+void AuthenticationCoordinator::unlock(const Foundation::String& masterPassword)
+{
+    std::weak_ptr<AuthenticationCoordinator> weak = sharedSelf(this);
+    dependencies().authenticationStore->unlock(masterPassword, [weak](const Foundation::Result<void>& outcome) {
+        auto self = weak.lock();
+        if (!self)
             return;
-    }
-    attemptWithText(operation, text);
+        if (auto error = outcome.failureError())
+            self->handleUnexpectedError(*error, primaryActionSignature());
+        else
+            self->clearTexts();
+        self->transitionIfRequired(true);
+    });
 }
 
 const Foundation::String& AuthenticationCoordinator::primaryActionSignature()
@@ -650,7 +670,8 @@ bool AuthenticationCoordinator::otherPrimaryAction(const AuthenticationVState& s
             } else if constexpr (std::is_same_v<T, V::MasterPasswordChangedElsewhere>) {
                 acknowledgingThenTrying(value.entryAttemptState, &Shared::AuthenticationStore::unlockWithChangedMasterPassword, value.entryText);
             } else if constexpr (std::is_same_v<T, V::Locked>) {
-                acknowledgingThenTrying(value.entryAttemptState, &Shared::AuthenticationStore::unlock, value.entryText);
+                if (!onlyAcknowledges(value.entryAttemptState, value.entryText))
+                    unlock(value.entryText);
             } else if constexpr (std::is_same_v<T, V::EncounteredError>) {
                 auto caller = Foundation::String(std::string(qualifiedTypeName) + "." + primaryActionSignature().utf8()
                                                  + " with state .encounteredError(domain: " + value.domain.utf8()

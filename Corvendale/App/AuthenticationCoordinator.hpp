@@ -152,8 +152,12 @@ private:
     bool attempt(const std::function<void()>& operation);
     // The same for an operation on the typed password, which clears the fields once it succeeded.
     void attemptWithText(void (Shared::AuthenticationStore::*operation)(const Foundation::String&), const Foundation::String& text);
+    // Return over a rejected attempt takes its message down; answers whether that is all it does.
+    bool onlyAcknowledges(const std::optional<Shared::EntryAttemptState>& entryAttempt, const Foundation::String& text);
     void acknowledgingThenTrying(const std::optional<Shared::EntryAttemptState>& entryAttempt,
                                  void (Shared::AuthenticationStore::*operation)(const Foundation::String&), const Foundation::String& text);
+    // The store's unlock with the key derived off the main thread; the alert and the cleared fields follow.
+    void unlock(const Foundation::String& masterPassword);
     static const Foundation::String& primaryActionSignature();
     // The account reset's outcome, on the main queue.
     void performAccountReset(const Foundation::Result<void>& result);

@@ -302,52 +302,6 @@ void AuthenticationStore::postRecordsChange()
     m_notificationCenter->post(authenticationStoreDidUpdateAuthenticationRecords(), sharedSelf(this));
 }
 
-std::optional<Cryptor::Key> AuthenticationStore::unwrapVaultKey(const Foundation::String& masterPassword) const
-{
-    if (!m_records || m_records->version != Records::currentVersion)
-        throw AuthenticationStoreError::noMasterPassword();
-    auto passwordKey = Cryptor::deriveKey(masterPassword, m_records->keyDerivation);
-    try {
-        return Cryptor::unwrapVaultKey(m_records->wrappedVaultKey, passwordKey);
-    } catch (const CryptorError& error) {
-        if (error.is<CryptorError::AuthenticationFailed>())
-            return std::nullopt;
-        throw;
-    }
-}
-
-std::optional<Cryptor::Key> AuthenticationStore::safeForInspectionVaultKey(const Foundation::String& password) const
-{
-    try {
-        return m_recordStore->vaultKey(password);
-    } catch (const Foundation::Error& error) {
-        // An inspection password that cannot be read opens nothing; the master password still does.
-        log().error("Failed to read the safe-for-inspection password: %{public}@", error.description());
-        return std::nullopt;
-    }
-}
-
-void AuthenticationStore::didUnlockForInspection(Cryptor::Key vaultKey)
-{
-    // Nothing of this unlock is kept for biometry: only the master password leaves the mode.
-    m_biometricKey.reset();
-    m_recordStore->cryptor()->unlock(std::move(vaultKey));
-    m_knownMasterPasswordChangedAt = m_records->masterPasswordChangedAt;
-    m_isBiometricUnlockDue = false;
-    writeAttempts({});
-}
-
-void AuthenticationStore::didUnlock(Cryptor::Key vaultKey)
-{
-    auto methodOffersBiometry = !Settings::Auth::availableBiometries(m_preferenceStore->authMethod()).empty();
-    m_biometricKey = methodOffersBiometry ? std::make_unique<Cryptor::Key>(vaultKey.copy()) : nullptr;
-    m_recordStore->cryptor()->unlock(std::move(vaultKey));
-    m_lastMasterPasswordUnlockAt = Foundation::Date::now();
-    m_knownMasterPasswordChangedAt = m_records->masterPasswordChangedAt;
-    m_isBiometricUnlockDue = false;
-    writeAttempts({});
-}
-
 // MARK: - Entry reports
 
 void AuthenticationStore::reloadAuthenticationRecords(const Foundation::String& caller)
@@ -423,54 +377,6 @@ void AuthenticationStore::finishCreatingMasterPassword()
     if (!authenticationState().is<AuthenticationState::MasterPasswordCreated>())
         return;
     setFlow(std::nullopt);
-}
-
-void AuthenticationStore::unlock(const Foundation::String& masterPassword)
-{
-    if (m_recordStore->cryptor()->isUnlocked())
-        return;
-    readRecords();
-    if (m_readError)
-        m_readError->raise();
-    reconcileSyncedRecords();
-    if (isEntryHeldBack()) {
-        // The hold may have been set by another process, which cannot tell this one's screens it ended.
-        announceEndOfHold(readAttempts());
-        postStateChange();
-        return;
-    }
-    // The key derivation takes most of a second: the store reads the vault's sealed summaries meanwhile.
-    m_recordStore->willTryPassword();
-    std::optional<Cryptor::Key> vaultKey;
-    std::optional<Cryptor::Key> inspectionKey;
-    try {
-        vaultKey = unwrapVaultKey(masterPassword);
-        if (!vaultKey)
-            inspectionKey = safeForInspectionVaultKey(masterPassword);
-    } catch (...) {
-        m_recordStore->unlockFailed();
-        throw;
-    }
-    if (!vaultKey && !inspectionKey) {
-        m_recordStore->unlockFailed();
-        recordFailedAttempt();
-        m_flow = AuthenticationState::PasswordAuthenticationFailed {*entryAttemptState(true)};
-        postStateChange();
-        return;
-    }
-    m_flow.reset();
-    // The mode is set before the vault opens, so that nothing reads the vault outside it: the
-    // inspection password enters it, the master password leaves it.
-    if (m_preferenceStore->isSafeForInspectionModeActivated() != inspectionKey.has_value())
-        m_preferenceStore->setIsSafeForInspectionModeActivated(inspectionKey.has_value());
-    if (inspectionKey) {
-        didUnlockForInspection(std::move(*inspectionKey));
-        log().notice("Unlocked with the safe-for-inspection password");
-    } else {
-        didUnlock(std::move(*vaultKey));
-        log().notice("Unlocked with the master password");
-    }
-    postStateChange();
 }
 
 void AuthenticationStore::unlockWithAvailableBiometry()

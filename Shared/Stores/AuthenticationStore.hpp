@@ -13,7 +13,9 @@
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/NSObject.hpp"
 #include "Platform/Foundation/Notification.hpp"
+#include "Platform/Foundation/Result.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -72,6 +74,11 @@ public:
     void finishCreatingMasterPassword();
     // A wrong password is no failure: it shows as state 31. Throws only when the records cannot be used.
     void unlock(const Foundation::String& masterPassword);
+    // The same, with the key derived on a worker so that the screens go on turning meanwhile. Returns at
+    // once; `completion` runs on the main queue once the state shows the outcome, with what the other
+    // throws. A password typed while another is being tried is not tried, and one whose records or flow
+    // changed before its key came back is set aside.
+    void unlock(const Foundation::String& masterPassword, std::function<void(const Foundation::Result<void>&)> completion);
     void unlockWithAvailableBiometry();
     // The user saw the rejected attempt; the count stays for holding entry back.
     void acknowledgeEntryAttempt();
@@ -152,10 +159,18 @@ private:
     void announceEndOfHold(const Attempts& attempts);
     // Unwraps the vault key; nothing for a wrong password.
     std::optional<Cryptor::Key> unwrapVaultKey(const Foundation::String& masterPassword) const;
+    static std::optional<Cryptor::Key> unwrapVaultKey(const Foundation::String& masterPassword, const Records& records);
     void didUnlock(Cryptor::Key vaultKey);
     // The vault key the password opens as the safe-for-inspection password; nothing otherwise.
-    std::optional<Cryptor::Key> safeForInspectionVaultKey(const Foundation::String& password) const;
+    static std::optional<Cryptor::Key> safeForInspectionVaultKey(const Foundation::String& password, const RecordSource& source);
     void didUnlockForInspection(Cryptor::Key vaultKey);
+    // An unlock in three steps, so that the middle one, which derives the keys, may run on any thread:
+    // nothing to try when the vault is open or entry is held back.
+    struct PasswordTrial;
+    struct TriedKeys;
+    std::unique_ptr<PasswordTrial> beginPasswordTrial();
+    static TriedKeys tryPassword(const PasswordTrial& trial, const Foundation::String& password, const std::weak_ptr<RecordSource>& source);
+    void finishPasswordTrial(TriedKeys keys);
     bool biometryAllowed() const;
     void setFlow(std::optional<AuthenticationState> flow);
     void postStateChange();
@@ -178,6 +193,7 @@ private:
     std::optional<AuthenticationState> m_flow;
     bool m_isBiometricUnlockDue = false;
     bool m_isEvaluatingBiometry = false;
+    bool m_isTryingPassword = false;
     bool m_isResettingAccount = false;
     bool m_wasAccountReset = false;
     bool m_isAwaitingSetupSteps = false;

@@ -17,6 +17,7 @@
 #include "Tests/Support/Files.hpp"
 
 #include "Platform/CloudKit/CKSimulation.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/LocalAuthentication/LAContext.hpp"
 #include "Platform/UIKit/UIAlertAction.hpp"
@@ -145,6 +146,23 @@ protected:
     std::shared_ptr<Foundation::NSObject> m_resets;
     int m_resetCount = 0;
 };
+
+TEST_F(LockScreen, ReturnKeepsTheMainLoopTurningWhileTheKeyIsDerived)
+{
+    add("Mail");
+    lock();
+    auto coordinator = lockScreen();
+    coordinator->didUpdateEntryText(String(CorvendaleTests::masterPassword), *coordinator->authenticationVC());
+    coordinator->didSelectPrimaryAction(coordinator->authenticationVC()->state(), *coordinator->authenticationVC());
+    EXPECT_FALSE(store()->authenticationState().isAuthenticated()) << "the key is still being derived";
+    std::optional<bool> lockedAtTurn;
+    Foundation::DispatchQueue::main()->async([&] { lockedAtTurn = !store()->authenticationState().isAuthenticated(); });
+    settle();
+    EXPECT_EQ(lockedAtTurn, std::optional<bool>(true)) << "the loop turned before the unlock";
+    EXPECT_TRUE(store()->authenticationState().isAuthenticated());
+    EXPECT_TRUE(lockScreen()->entryText().isEmpty()) << "the field is cleared once the password opened the vault";
+    EXPECT_EQ(titles(), std::vector<std::string> {"Mail"});
+}
 
 TEST_F(LockScreen, AnAccountResetWithoutAnAccountEndsWithAnEmptyVaultUnderANewMasterPassword)
 {

@@ -6,6 +6,7 @@
 #include "Shared/Model/Notification.Name.hpp"
 #include "Shared/Stores/AuthenticationStoreError.hpp"
 
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/LocalAuthentication/LAContext.hpp"
 
@@ -119,6 +120,55 @@ TEST_F(AuthenticationStoreTests, ManyWrongPasswordsHoldEntryBackUntilTheHoldEnds
     store.unlock(masterPassword);
     EXPECT_TRUE(vault.cryptor->isUnlocked());
     EXPECT_EQ(store.authenticationState().entryAttemptState(), std::nullopt);
+}
+
+// The screens' unlock: the key comes from a worker, and only a password still due is taken.
+TEST_F(AuthenticationStoreTests, AnUnlockOffTheMainThreadLetsTheLoopTurnAndTakesOnlyAPasswordStillDue)
+{
+    SharedTests::Vault vault;
+    auto& store = *vault.authenticationStore;
+    store.createMasterPassword(masterPassword);
+    store.lock(AuthenticationStore::LockKind::requireMasterPassword, true, false, "test");
+    std::vector<std::string> events;
+    auto note = [&events](const char* name) {
+        return [&events, name](const Foundation::Result<void>& outcome) { events.push_back(std::string(name) + (outcome.isSuccess() ? "" : " failed")); };
+    };
+    auto waitFor = [&](std::size_t count) { return SharedTests::runMainLoopUntil([&] { return events.size() >= count; }); };
+
+    // A wrong password: the main queue turns before the outcome arrives, which then shows as usual.
+    store.unlock("wrong password", note("wrong"));
+    Foundation::DispatchQueue::main()->async([&events] { events.push_back("turn"); });
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::Locked>) << "nothing decided yet";
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(events, (std::vector<std::string> {"turn", "wrong"}));
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::PasswordAuthenticationFailed>);
+    EXPECT_EQ(store.authenticationState().entryAttemptState(), EntryAttemptState::failed(1));
+    store.lock(AuthenticationStore::LockKind::allowBiometry, false, false, "test");
+    store.acknowledgeEntryAttempt();
+
+    // A second Return while the first password is tried tries nothing and counts no attempt.
+    events.clear();
+    store.unlock(masterPassword, note("first"));
+    store.unlock("wrong password", note("second"));
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(events, (std::vector<std::string> {"second", "first"}));
+    EXPECT_TRUE(store.authenticationState().isAuthenticated());
+    EXPECT_EQ(store.authenticationState().entryAttemptState(), std::nullopt);
+
+    // A flow begun while the key was derived keeps the screen; the vault stays locked.
+    store.lock(AuthenticationStore::LockKind::requireMasterPassword, true, false, "test");
+    events.clear();
+    store.unlock(masterPassword, note("before reset"));
+    store.beginResettingAccount();
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(events, (std::vector<std::string> {"before reset"}));
+    EXPECT_FALSE(vault.cryptor->isUnlocked());
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::ResetAccountIntroduction>);
+    store.cancelResettingAccount();
+    events.clear();
+    store.unlock(masterPassword, note("after"));
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_TRUE(store.authenticationState().isAuthenticated());
 }
 
 TEST_F(AuthenticationStoreTests, BiometryGivesBackOnlyTheKeyOfThisProcess)
@@ -243,6 +293,11 @@ TEST_F(AuthenticationStoreTests, DamagedRecordsAreAnErrorStateAndNothingIsOverwr
     ASSERT_EQ(state.index(), State::indexOf<State::FailedToReadAuthenticationRecords>);
     EXPECT_NE(state.as<State::FailedToReadAuthenticationRecords>()->error, nullptr);
     EXPECT_THROW(vault.authenticationStore->createMasterPassword("a second vault"), std::exception);
+    std::optional<Foundation::Result<void>> unlocked;
+    vault.authenticationStore->unlock(masterPassword, [&](const Foundation::Result<void>& outcome) { unlocked = outcome; });
+    ASSERT_TRUE(SharedTests::runMainLoopUntil([&] { return unlocked.has_value(); }));
+    EXPECT_TRUE(unlocked->isFailure()) << "the screens hear of it";
+    EXPECT_FALSE(vault.cryptor->isUnlocked());
     EXPECT_EQ(std::filesystem::file_size(path), damaged);
 }
 
