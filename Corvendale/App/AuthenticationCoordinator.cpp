@@ -600,7 +600,7 @@ void AuthenticationCoordinator::acknowledgingThenTrying(const std::optional<Shar
         attemptWithText(operation, text);
 }
 
-// The key derivation takes a good part of a second: the screen keeps turning while it runs.
+// The key derivation (64 MiB, two passes) holds no one up: the screen keeps turning while it runs.
 void AuthenticationCoordinator::unlock(const Foundation::String& masterPassword)
 {
     std::weak_ptr<AuthenticationCoordinator> weak = sharedSelf(this);
