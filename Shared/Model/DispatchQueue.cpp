@@ -51,9 +51,10 @@ struct Run {
 
 } // namespace
 
-void concurrentPerform(std::size_t iterations, const std::function<void(std::size_t)>& work)
+void concurrentPerform(std::size_t iterations, const std::function<void(std::size_t)>& work, std::size_t width)
 {
-    const std::size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = width == 0 ? cores : std::min(width, cores);
     if (threads <= 1 || iterations <= 1) {
         for (std::size_t i = 0; i < iterations; ++i)
             work(i);

@@ -8,8 +8,10 @@ namespace Shared {
 
 // DispatchQueue.concurrentPerform(iterations:execute:): runs `work` once for each index on the global
 // queue's workers and the calling thread, in parallel, and returns when all have run. The first error
-// thrown is rethrown here; the rest of the batch that threw is skipped, other indices still run.
-void concurrentPerform(std::size_t iterations, const std::function<void(std::size_t)>& work);
+// thrown is rethrown here; the rest of the batch that threw is skipped, other indices still run. A
+// `width` other than 0 is the most threads that run it at once, the caller's included: work nobody waits
+// for leaves the other cores to work someone does.
+void concurrentPerform(std::size_t iterations, const std::function<void(std::size_t)>& work, std::size_t width = 0);
 
 // Work handed over in pieces while it is still being made (rows read a batch at a time): each piece is
 // offered to the global queue's workers as it is added; `finish` has the caller run the pieces no worker

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <thread>
 
 namespace Shared {
 
@@ -332,6 +333,10 @@ bool EntriesSearchIndex::makeTrigramLists(const std::function<bool()>& shouldSto
     };
     const auto slotCount = m_texts.size();
     std::vector<Keys> runs((slotCount + run - 1) / run);
+    // Nobody waits for the lists (a search reads the texts meanwhile), while a person types beside their
+    // making: half the cores make them, so that the main thread and the searches keep theirs. On all of
+    // them, the first keystrokes after an unlock at 100,000 items took twice as long.
+    const auto width = std::max<std::size_t>(2, std::thread::hardware_concurrency() / 2);
     concurrentPerform(runs.size(), [&](std::size_t part) {
         auto& piece = runs[part];
         std::vector<std::uint32_t> keys;
@@ -345,7 +350,7 @@ bool EntriesSearchIndex::makeTrigramLists(const std::function<bool()>& shouldSto
             piece.ends.push_back(static_cast<std::uint32_t>(piece.keys.size()));
         }
         piece.keys.shrink_to_fit();
-    });
+    }, width);
     if (stopped)
         return false;
 
@@ -415,7 +420,7 @@ bool EntriesSearchIndex::makeTrigramLists(const std::function<bool()>& shouldSto
         shard.counts = std::move(counts);
         shard.keys = table.takeKeys();
         shard.listOf = table.takeNumbers();
-    });
+    }, width);
     if (stopped)
         return false;
     lists.made = made;

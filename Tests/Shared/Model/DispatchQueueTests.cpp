@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,6 +30,27 @@ TEST(ConcurrentPerform, RunsEveryIndexOnceAndRethrowsTheFirstFailure)
                  std::runtime_error);
     // Only what shared the failing batch was skipped.
     EXPECT_GT(ran.load(), 900);
+}
+
+TEST(ConcurrentPerform, AWidthCapsTheThreadsAtWorkTogether)
+{
+    std::atomic<int> running = 0;
+    std::atomic<int> most = 0;
+    std::atomic<int> ran = 0;
+    Shared::concurrentPerform(
+        256,
+        [&](std::size_t) {
+            auto now = ++running;
+            for (auto seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
+            }
+            for (int i = 0; i < 200; ++i)
+                std::this_thread::yield();
+            ++ran;
+            --running;
+        },
+        2);
+    EXPECT_EQ(ran.load(), 256);
+    EXPECT_LE(most.load(), 2);
 }
 
 TEST(ConcurrentPerform, FinishesWhenEveryWorkerIsBusyWithTheSame)
