@@ -401,6 +401,13 @@ void copyFresh(const fs::path& from, const fs::path& to)
         fs::copy(from / part, to / part, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
 {
     const auto run = folder.parent_path() / ("run-" + std::to_string(count));
@@ -512,10 +519,6 @@ void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
     const auto resumedItems = itemsIn(run / "third");
 
     auto ms = [](double seconds) { return seconds * 1000; };
-    auto median = [](std::vector<double> values) {
-        std::sort(values.begin(), values.end());
-        return (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
-    };
     std::printf("%8lld items: unlock to list %7.0f ms (key derivation %4.0f ms, the rest %6.0f ms); search keystroke %6.1f ms; "
                 "sync of one change %6.0f ms; quit %5.0f ms; peak memory %6.1f MiB\n",
                 static_cast<long long>(count), ms(unlock), ms(keyDerivation), ms(unlock - keyDerivation), ms(search), ms(sync), ms(ending.seconds),
@@ -532,10 +535,15 @@ void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
     fs::remove_all(run);
 }
 
-// The program's key derivation with the parameters a new master password gets, the first in its process.
+// The program's key derivation with the parameters a new master password gets, the first in its process:
+// the median of five processes, since one alone varies by tens of milliseconds and the rest of every
+// unlock is told against it.
 double keyDerivationSeconds()
 {
-    return std::stod(runFresh({"--derive"}));
+    std::vector<double> samples;
+    for (int run = 0; run < 5; ++run)
+        samples.push_back(std::stod(runFresh({"--derive"})));
+    return median(samples);
 }
 
 int derive()
