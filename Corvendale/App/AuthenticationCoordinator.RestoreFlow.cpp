@@ -77,7 +77,7 @@ std::optional<bool> AuthenticationCoordinator::restoreFlowPrimaryAction(const Au
                 }));
         }));
     } else if (const auto* value = state.as<V::RestoredVaultMasterPasswordEntry>()) {
-        attempt([&] { store->unlockRestoredVault(value->entryText); });
+        unlock(value->entryText, &Shared::AuthenticationStore::unlockRestoredVault, false);
     } else if (const auto* value = state.as<V::RestoreFromBackupFailed>()) {
         if (value->offersFailureReport == 1)
             presentRestoreFailureReport(true);

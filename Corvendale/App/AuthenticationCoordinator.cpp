@@ -601,16 +601,17 @@ void AuthenticationCoordinator::acknowledgingThenTrying(const std::optional<Shar
 }
 
 // The key derivation (64 MiB, two passes) holds no one up: the screen keeps turning while it runs.
-void AuthenticationCoordinator::unlock(const Foundation::String& masterPassword)
+void AuthenticationCoordinator::unlock(const Foundation::String& masterPassword, Unlocking operation, bool clearsTexts)
 {
     std::weak_ptr<AuthenticationCoordinator> weak = sharedSelf(this);
-    dependencies().authenticationStore->unlock(masterPassword, [weak](const Foundation::Result<void>& outcome) {
+    const auto& store = dependencies().authenticationStore;
+    ((*store).*operation)(masterPassword, [weak, clearsTexts](const Foundation::Result<void>& outcome) {
         auto self = weak.lock();
         if (!self)
             return;
         if (auto error = outcome.failureError())
             self->handleUnexpectedError(*error, primaryActionSignature());
-        else
+        else if (clearsTexts)
             self->clearTexts();
         self->transitionIfRequired(true);
     });
@@ -668,10 +669,11 @@ bool AuthenticationCoordinator::otherPrimaryAction(const AuthenticationVState& s
             } else if constexpr (std::is_same_v<T, V::AutomaticBackupsOnboarding>) {
                 services.preferenceStore->setDidCompleteBackupOnboarding(true);
             } else if constexpr (std::is_same_v<T, V::MasterPasswordChangedElsewhere>) {
-                acknowledgingThenTrying(value.entryAttemptState, &Shared::AuthenticationStore::unlockWithChangedMasterPassword, value.entryText);
+                if (!onlyAcknowledges(value.entryAttemptState, value.entryText))
+                    unlock(value.entryText, &Shared::AuthenticationStore::unlockWithChangedMasterPassword, true);
             } else if constexpr (std::is_same_v<T, V::Locked>) {
                 if (!onlyAcknowledges(value.entryAttemptState, value.entryText))
-                    unlock(value.entryText);
+                    unlock(value.entryText, &Shared::AuthenticationStore::unlock, true);
             } else if constexpr (std::is_same_v<T, V::EncounteredError>) {
                 auto caller = Foundation::String(std::string(qualifiedTypeName) + "." + primaryActionSignature().utf8()
                                                  + " with state .encounteredError(domain: " + value.domain.utf8()

@@ -156,8 +156,10 @@ private:
     bool onlyAcknowledges(const std::optional<Shared::EntryAttemptState>& entryAttempt, const Foundation::String& text);
     void acknowledgingThenTrying(const std::optional<Shared::EntryAttemptState>& entryAttempt,
                                  void (Shared::AuthenticationStore::*operation)(const Foundation::String&), const Foundation::String& text);
-    // The store's unlock with the key derived off the main thread; the alert and the cleared fields follow.
-    void unlock(const Foundation::String& masterPassword);
+    // One of the store's unlocks with the key derived off the main thread; the error alert, or the fields
+    // cleared when `clearsTexts`, follow.
+    using Unlocking = void (Shared::AuthenticationStore::*)(const Foundation::String&, std::function<void(const Foundation::Result<void>&)>);
+    void unlock(const Foundation::String& masterPassword, Unlocking operation, bool clearsTexts);
     static const Foundation::String& primaryActionSignature();
     // The account reset's outcome, on the main queue.
     void performAccountReset(const Foundation::Result<void>& result);

@@ -542,10 +542,11 @@ void AuthenticationStore::cancelChangingMasterPassword()
         setFlow(std::nullopt);
 }
 
-void AuthenticationStore::unlockWithChangedMasterPassword(const Foundation::String& masterPassword)
+void AuthenticationStore::unlockWithChangedMasterPassword(const Foundation::String& masterPassword,
+                                                          std::function<void(const Foundation::Result<void>&)> completion)
 {
     m_flow.reset();
-    unlock(masterPassword);
+    unlock(masterPassword, std::move(completion));
 }
 
 // MARK: - Restoring from a backup
@@ -657,12 +658,14 @@ void AuthenticationStore::finishRestoringFromBackup()
     postStateChange();
 }
 
-void AuthenticationStore::unlockRestoredVault(const Foundation::String& masterPassword)
+void AuthenticationStore::unlockRestoredVault(const Foundation::String& masterPassword, std::function<void(const Foundation::Result<void>&)> completion)
 {
-    if (!m_flow || !m_flow->is<AuthenticationState::RestoredVaultMasterPasswordEntry>())
+    if (!m_flow || !m_flow->is<AuthenticationState::RestoredVaultMasterPasswordEntry>()) {
+        completion(Foundation::Result<void>::success());
         return;
+    }
     m_flow.reset();
-    unlock(masterPassword);
+    unlock(masterPassword, std::move(completion));
 }
 
 void AuthenticationStore::restoreFromBackupDidFail(const Foundation::String& errorDescription)

@@ -92,8 +92,8 @@ public:
     void verifyMasterPasswordToChange(const Foundation::String& masterPassword);
     void changeMasterPassword(const Foundation::String& newMasterPassword);
     void cancelChangingMasterPassword();
-    // State 2: the master password another process set.
-    void unlockWithChangedMasterPassword(const Foundation::String& masterPassword);
+    // State 2: the master password another process set; unlocks as the second form of `unlock` does.
+    void unlockWithChangedMasterPassword(const Foundation::String& masterPassword, std::function<void(const Foundation::Result<void>&)> completion);
 
     // Restoring from a backup (4, 1, 28, 5, 29, 6, 29, 20, 7; 8 on failure).
     void beginRestoringFromBackup(const std::optional<Foundation::URL>& fileURL);
@@ -106,7 +106,8 @@ public:
     void restoreFromBackupDidSucceed();
     // State 20 (operation B): the restored vault's records are read; its master password opens it.
     void finishRestoringFromBackup();
-    void unlockRestoredVault(const Foundation::String& masterPassword);
+    // Only in that state; tried as the second form of `unlock` tries a password.
+    void unlockRestoredVault(const Foundation::String& masterPassword, std::function<void(const Foundation::Result<void>&)> completion);
     void restoreFromBackupDidFail(const Foundation::String& errorDescription);
     void cancelRestoringFromBackup();
 

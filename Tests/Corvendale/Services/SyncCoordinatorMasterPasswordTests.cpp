@@ -134,7 +134,11 @@ TEST_F(SyncCoordinatorMasterPasswordTests, ASecondInstallationUnlocksWithTheSame
     ASSERT_TRUE(ProgramInstallation::waitUntil([&] { return second.state().is<AuthenticationState::MasterPasswordChangedElsewhere>(); }))
         << second.state().index();
     EXPECT_FALSE(second.program->cryptor->isUnlocked());
-    second.lock->unlockWithChangedMasterPassword("a new and longer master password");
+    std::optional<Foundation::Result<void>> unlocked;
+    second.lock->unlockWithChangedMasterPassword("a new and longer master password",
+                                                 [&](const Foundation::Result<void>& outcome) { unlocked = outcome; });
+    ASSERT_TRUE(ProgramInstallation::waitUntil([&] { return unlocked.has_value(); }));
+    EXPECT_TRUE(unlocked->isSuccess());
     ASSERT_TRUE(second.state().isAuthenticated()) << second.state().index();
     EXPECT_EQ(entries(second), entries(first));
 
