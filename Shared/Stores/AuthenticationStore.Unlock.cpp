@@ -104,7 +104,7 @@ std::unique_ptr<AuthenticationStore::PasswordTrial> AuthenticationStore::beginPa
     }
     if (!m_records || m_records->version != Records::currentVersion)
         throw AuthenticationStoreError::noMasterPassword();
-    // The key derivation takes most of a second: the store reads the vault's sealed summaries meanwhile.
+    // While the key is derived, the store reads the vault's sealed summaries, which need no key.
     m_recordStore->willTryPassword();
     return std::make_unique<PasswordTrial>(PasswordTrial {*m_records, m_flow});
 }

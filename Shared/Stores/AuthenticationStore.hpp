@@ -75,8 +75,8 @@ public:
     // A wrong password is no failure: it shows as state 31. Throws only when the records cannot be used.
     void unlock(const Foundation::String& masterPassword);
     // The same, with the key derived on a worker so that the screens go on turning meanwhile. Returns at
-    // once; `completion` runs on the main queue once the state shows the outcome, with what the other
-    // throws. A password typed while another is being tried is not tried, and one whose records or flow
+    // once; `completion` runs on the main thread once the state shows the outcome (within this call when
+    // nothing is to be tried), with what the other throws. A password typed while another is being tried is not tried, and one whose records or flow
     // changed before its key came back is set aside.
     void unlock(const Foundation::String& masterPassword, std::function<void(const Foundation::Result<void>&)> completion);
     void unlockWithAvailableBiometry();
