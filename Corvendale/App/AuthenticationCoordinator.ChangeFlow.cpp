@@ -20,10 +20,12 @@ std::optional<bool> AuthenticationCoordinator::changeFlowPrimaryAction(const Aut
         if (value->entryAttemptState || state.entryReEntryState().as<Shared::PasswordEntryReEntryState::TooShort>() != nullptr) {
             store->acknowledgeEntryAttempt();
             clearTexts();
-        } else if (attempt([&] { store->verifyMasterPasswordToChange(value->entryText); })) {
-            if (!store->authenticationState().is<AuthenticationState::ChangeMasterPasswordRequested>())
-                m_authenticationVC->reloadInputViews();
-            clearTexts();
+        } else {
+            tryPassword(value->entryText, &Shared::AuthenticationStore::verifyMasterPasswordToChange, [this] {
+                if (!dependencies().authenticationStore->authenticationState().is<AuthenticationState::ChangeMasterPasswordRequested>())
+                    m_authenticationVC->reloadInputViews();
+                clearTexts();
+            });
         }
         return true;
     }
@@ -35,7 +37,7 @@ std::optional<bool> AuthenticationCoordinator::changeFlowPrimaryAction(const Aut
         } else if (repetition.as<Shared::PasswordEntryReEntryState::Mismatch>() != nullptr) {
             return false;
         } else {
-            attemptWithText(&Shared::AuthenticationStore::changeMasterPassword, *repetition.acceptedPassword());
+            tryPassword(*repetition.acceptedPassword(), &Shared::AuthenticationStore::changeMasterPassword, [this] { clearTexts(); });
         }
         return true;
     }

@@ -12,22 +12,21 @@ using Shared::AuthenticationVState;
 std::optional<bool> AuthenticationCoordinator::createFlowPrimaryAction(const AuthenticationVState& state)
 {
     using V = AuthenticationVState;
-    const auto& store = dependencies().authenticationStore;
     if (state.is<V::CreateMasterPassword>()) {
         auto password = state.entryReEntryState().acceptedPassword();
         if (!password)
             return false;
-        if (attempt([&] { store->createMasterPassword(*password); })) {
+        tryPassword(*password, &Shared::AuthenticationStore::createMasterPassword, [this, password = *password] {
             clearTexts();
-            attempt([&] { store->unlock(*password); });
-        }
+            tryPassword(password, &Shared::AuthenticationStore::unlock, nullptr);
+        });
         return true;
     }
     if (state.is<V::NewMasterPasswordAfterReset>()) {
         auto password = state.entryReEntryState().acceptedPassword();
         if (!password)
             return false;
-        attemptWithText(&Shared::AuthenticationStore::createMasterPassword, *password);
+        tryPassword(*password, &Shared::AuthenticationStore::createMasterPassword, [this] { clearTexts(); });
         return true;
     }
     return std::nullopt;

@@ -40,7 +40,8 @@ std::optional<bool> AuthenticationCoordinator::restoreFlowPrimaryAction(const Au
     if (state.is<V::RestoreFromBackupIntroduction>()) {
         store->continueRestoringFromBackup();
     } else if (const auto* value = state.as<V::RestoreFromBackupMasterPasswordEntry>()) {
-        acknowledgingThenTrying(value->entryAttemptState, &Shared::AuthenticationStore::verifyMasterPasswordToRestore, value->entryText);
+        if (!onlyAcknowledges(value->entryAttemptState, value->entryText))
+            tryPassword(value->entryText, &Shared::AuthenticationStore::verifyMasterPasswordToRestore, [this] { clearTexts(); });
     } else if (const auto* value = state.as<V::ChoosingBackupFile>()) {
         if (!value->fileURL)
             return false;
@@ -77,7 +78,7 @@ std::optional<bool> AuthenticationCoordinator::restoreFlowPrimaryAction(const Au
                 }));
         }));
     } else if (const auto* value = state.as<V::RestoredVaultMasterPasswordEntry>()) {
-        unlock(value->entryText, &Shared::AuthenticationStore::unlockRestoredVault, false);
+        tryPassword(value->entryText, &Shared::AuthenticationStore::unlockRestoredVault, nullptr);
     } else if (const auto* value = state.as<V::RestoreFromBackupFailed>()) {
         if (value->offersFailureReport == 1)
             presentRestoreFailureReport(true);

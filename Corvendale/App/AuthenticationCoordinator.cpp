@@ -563,24 +563,6 @@ void AuthenticationCoordinator::presentDocumentPicker(const UniformTypeIdentifie
 
 // --- The primary button ------------------------------------------------------------------------------------
 
-bool AuthenticationCoordinator::attempt(const std::function<void()>& operation)
-{
-    try {
-        operation();
-        return true;
-    } catch (const Foundation::Error& error) {
-        handleUnexpectedError(error, primaryActionSignature());
-        return false;
-    }
-}
-
-void AuthenticationCoordinator::attemptWithText(void (Shared::AuthenticationStore::*operation)(const Foundation::String&), const Foundation::String& text)
-{
-    const auto& store = dependencies().authenticationStore;
-    if (attempt([&] { ((*store).*operation)(text); }))
-        clearTexts();
-}
-
 // A rejected password leaves its message up; Return tries what is typed now rather than only taking the
 // message down, so the right password after a wrong one unlocks at once. An empty field, or one held
 // back after too many attempts, only takes the message down.
@@ -592,27 +574,19 @@ bool AuthenticationCoordinator::onlyAcknowledges(const std::optional<Shared::Ent
     return entryAttempt->as<Shared::EntryAttemptState::Disabled>() || text.isEmpty();
 }
 
-void AuthenticationCoordinator::acknowledgingThenTrying(const std::optional<Shared::EntryAttemptState>& entryAttempt,
-                                                        void (Shared::AuthenticationStore::*operation)(const Foundation::String&),
-                                                        const Foundation::String& text)
-{
-    if (!onlyAcknowledges(entryAttempt, text))
-        attemptWithText(operation, text);
-}
-
 // The key derivation (64 MiB, two passes) holds no one up: the screen keeps turning while it runs.
-void AuthenticationCoordinator::unlock(const Foundation::String& masterPassword, Unlocking operation, bool clearsTexts)
+void AuthenticationCoordinator::tryPassword(const Foundation::String& text, PasswordOperation operation, std::function<void()> succeeded)
 {
     std::weak_ptr<AuthenticationCoordinator> weak = sharedSelf(this);
     const auto& store = dependencies().authenticationStore;
-    ((*store).*operation)(masterPassword, [weak, clearsTexts](const Foundation::Result<void>& outcome) {
+    ((*store).*operation)(text, [weak, succeeded = std::move(succeeded)](const Foundation::Result<void>& outcome) {
         auto self = weak.lock();
         if (!self)
             return;
         if (auto error = outcome.failureError())
             self->handleUnexpectedError(*error, primaryActionSignature());
-        else if (clearsTexts)
-            self->clearTexts();
+        else if (succeeded)
+            succeeded();
         self->transitionIfRequired(true);
     });
 }
@@ -670,10 +644,10 @@ bool AuthenticationCoordinator::otherPrimaryAction(const AuthenticationVState& s
                 services.preferenceStore->setDidCompleteBackupOnboarding(true);
             } else if constexpr (std::is_same_v<T, V::MasterPasswordChangedElsewhere>) {
                 if (!onlyAcknowledges(value.entryAttemptState, value.entryText))
-                    unlock(value.entryText, &Shared::AuthenticationStore::unlockWithChangedMasterPassword, true);
+                    tryPassword(value.entryText, &Shared::AuthenticationStore::unlockWithChangedMasterPassword, [this] { clearTexts(); });
             } else if constexpr (std::is_same_v<T, V::Locked>) {
                 if (!onlyAcknowledges(value.entryAttemptState, value.entryText))
-                    unlock(value.entryText, &Shared::AuthenticationStore::unlock, true);
+                    tryPassword(value.entryText, &Shared::AuthenticationStore::unlock, [this] { clearTexts(); });
             } else if constexpr (std::is_same_v<T, V::EncounteredError>) {
                 auto caller = Foundation::String(std::string(qualifiedTypeName) + "." + primaryActionSignature().utf8()
                                                  + " with state .encounteredError(domain: " + value.domain.utf8()

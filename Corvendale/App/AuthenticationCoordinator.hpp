@@ -147,19 +147,12 @@ private:
     std::optional<bool> resetFlowPrimaryAction(const Shared::AuthenticationVState& state);
     std::optional<bool> restoreFlowPrimaryAction(const Shared::AuthenticationVState& state);
     bool otherPrimaryAction(const Shared::AuthenticationVState& state);
-    // Runs a store operation for the primary button; a failure shows the error alert. True when it
-    // succeeded.
-    bool attempt(const std::function<void()>& operation);
-    // The same for an operation on the typed password, which clears the fields once it succeeded.
-    void attemptWithText(void (Shared::AuthenticationStore::*operation)(const Foundation::String&), const Foundation::String& text);
     // Return over a rejected attempt takes its message down; answers whether that is all it does.
     bool onlyAcknowledges(const std::optional<Shared::EntryAttemptState>& entryAttempt, const Foundation::String& text);
-    void acknowledgingThenTrying(const std::optional<Shared::EntryAttemptState>& entryAttempt,
-                                 void (Shared::AuthenticationStore::*operation)(const Foundation::String&), const Foundation::String& text);
-    // One of the store's unlocks with the key derived off the main thread; the error alert, or the fields
-    // cleared when `clearsTexts`, follow.
-    using Unlocking = void (Shared::AuthenticationStore::*)(const Foundation::String&, std::function<void(const Foundation::Result<void>&)>);
-    void unlock(const Foundation::String& masterPassword, Unlocking operation, bool clearsTexts);
+    // One of the store's operations on a typed password, whose key is derived off the main thread: the
+    // error alert, or `succeeded`, follow once it reports, and then the transition.
+    using PasswordOperation = void (Shared::AuthenticationStore::*)(const Foundation::String&, std::function<void(const Foundation::Result<void>&)>);
+    void tryPassword(const Foundation::String& text, PasswordOperation operation, std::function<void()> succeeded);
     static const Foundation::String& primaryActionSignature();
     // The account reset's outcome, on the main queue.
     void performAccountReset(const Foundation::Result<void>& result);

@@ -17,12 +17,6 @@ namespace Shared {
 
 namespace {
 
-const Foundation::Logger& log()
-{
-    static const Foundation::Logger logger("Shared", "AuthenticationStore");
-    return logger;
-}
-
 std::string dateText(Foundation::Date date)
 {
     char text[40];

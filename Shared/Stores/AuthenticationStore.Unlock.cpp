@@ -2,7 +2,6 @@
 
 #include "Shared/Stores/AuthenticationStore.Records.hpp"
 
-#include "Shared/Crypto/CryptorError.hpp"
 #include "Shared/Model/Settings.Auth.hpp"
 #include "Shared/Stores/AuthenticationStoreError.hpp"
 #include "Shared/Stores/PreferenceStore.hpp"
@@ -12,16 +11,6 @@
 #include "Platform/Foundation/RunLoop.hpp"
 
 namespace Shared {
-
-namespace {
-
-const Foundation::Logger& log()
-{
-    static const Foundation::Logger logger("Shared", "AuthenticationStore");
-    return logger;
-}
-
-} // namespace
 
 // What trying a password needs, taken on the main thread: the records it unwraps, and the flow it began in,
 // so that an outcome arriving after either changed is not taken for the present.
@@ -37,23 +26,9 @@ struct AuthenticationStore::TriedKeys {
     std::optional<Cryptor::Key> inspectionKey;
 };
 
-std::optional<Cryptor::Key> AuthenticationStore::unwrapVaultKey(const Foundation::String& masterPassword) const
-{
-    if (!m_records || m_records->version != Records::currentVersion)
-        throw AuthenticationStoreError::noMasterPassword();
-    return unwrapVaultKey(masterPassword, *m_records);
-}
-
 std::optional<Cryptor::Key> AuthenticationStore::unwrapVaultKey(const Foundation::String& masterPassword, const Records& records)
 {
-    auto passwordKey = Cryptor::deriveKey(masterPassword, records.keyDerivation);
-    try {
-        return Cryptor::unwrapVaultKey(records.wrappedVaultKey, passwordKey);
-    } catch (const CryptorError& error) {
-        if (error.is<CryptorError::AuthenticationFailed>())
-            return std::nullopt;
-        throw;
-    }
+    return unwrapVaultKey(records.wrappedVaultKey, Cryptor::deriveKey(masterPassword, records.keyDerivation));
 }
 
 std::optional<Cryptor::Key> AuthenticationStore::safeForInspectionVaultKey(const Foundation::String& password, const RecordSource& source)
@@ -195,10 +170,7 @@ void AuthenticationStore::unlock(const Foundation::String& masterPassword, std::
             completion(Foundation::Result<void>::success());
             return;
         }
-        const auto& now = self->m_records;
-        bool recordsChanged = !now || now->wrappedVaultKey != trial->records.wrappedVaultKey
-            || now->keyDerivation != trial->records.keyDerivation;
-        if (recordsChanged || self->m_flow != trial->flow) {
+        if (self->lockChangedSince(&trial->records, trial->flow)) {
             // The password was tried against a vault or a screen that is gone: the screen shows what is now.
             log().notice("A password tried while the lock changed was set aside");
             self->m_recordStore->unlockFailed();

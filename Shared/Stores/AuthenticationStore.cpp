@@ -2,17 +2,14 @@
 
 #include "Shared/Stores/AuthenticationStore.Records.hpp"
 
-#include "Shared/Crypto/CryptorError.hpp"
 #include "Shared/Model/Global.hpp"
 #include "Shared/Model/Notification.Name.hpp"
-#include "Shared/Model/PasswordEntryReEntryState.hpp"
 #include "Shared/Model/Settings.Auth.hpp"
 #include "Shared/Stores/AuthenticationStoreError.hpp"
 #include "Shared/Stores/FolderWatcher.hpp"
 #include "Shared/Stores/PreferenceStore.hpp"
 
 #include "Basalwork/Base/DispatchQueue.hpp"
-#include "Basalwork/Base/JSONCoder.hpp"
 #include "Basalwork/Base/LAContext.hpp"
 #include "Basalwork/Base/ResultHandler.hpp"
 
@@ -38,12 +35,6 @@ namespace {
 // Rewritten at each of the program's locks; the extension follows it.
 constexpr const char* lockMarkFileName = "programLock";
 
-const Foundation::Logger& log()
-{
-    static const Foundation::Logger logger("Shared", "AuthenticationStore");
-    return logger;
-}
-
 std::optional<LocalAuthentication::LAPolicy> policy(const std::vector<Biometry>& biometries)
 {
     bool body = std::any_of(biometries.begin(), biometries.end(), [](Biometry b) { return b == Biometry::touchID || b == Biometry::faceID; });
@@ -58,6 +49,12 @@ std::optional<LocalAuthentication::LAPolicy> policy(const std::vector<Biometry>&
 }
 
 } // namespace
+
+const Foundation::Logger& AuthenticationStore::log()
+{
+    static const Foundation::Logger logger("Shared", "AuthenticationStore");
+    return logger;
+}
 
 const Foundation::Notification::Name& AuthenticationStore::authenticationStoreDidUpdateAuthenticationState()
 {
@@ -346,32 +343,6 @@ void AuthenticationStore::attemptAutomaticBiometry(AutomaticBiometryTrigger trig
 
 // MARK: - Master password
 
-void AuthenticationStore::createMasterPassword(const Foundation::String& password)
-{
-    // Another process or installation may have made the vault meanwhile; records that cannot be read are
-    // never replaced.
-    readRecords();
-    reconcileSyncedRecords();
-    if (m_readError)
-        throw AuthenticationStoreError::failedToReadAuthenticationRecords();
-    if (m_records)
-        throw AuthenticationStoreError::masterPasswordAlreadyCreated();
-    if (!PasswordEntryReEntryState(password, password).acceptedPassword())
-        throw AuthenticationStoreError::masterPasswordTooShort();
-    auto vaultKey = Cryptor::Key::random();
-    Records records;
-    records.keyDerivation = Cryptor::KeyDerivation::makeDefault();
-    auto passwordKey = Cryptor::deriveKey(password, records.keyDerivation);
-    records.wrappedVaultKey = Cryptor::wrapVaultKey(vaultKey, passwordKey);
-    records.createdAt = Foundation::Date::now();
-    records.masterPasswordChangedAt = records.createdAt;
-    writeRecords(records);
-    m_wasAccountReset = false;
-    m_isAwaitingSetupSteps = true;
-    didUnlock(std::move(vaultKey));
-    setFlow(AuthenticationState::MasterPasswordCreated {});
-}
-
 void AuthenticationStore::finishCreatingMasterPassword()
 {
     if (!authenticationState().is<AuthenticationState::MasterPasswordCreated>())
@@ -465,76 +436,6 @@ void AuthenticationStore::beginChangingMasterPassword()
     setFlow(AuthenticationState::ChangeMasterPasswordEntry {true, std::nullopt});
 }
 
-void AuthenticationStore::verifyMasterPasswordToChange(const Foundation::String& masterPassword)
-{
-    if (!m_flow || !m_flow->is<AuthenticationState::ChangeMasterPasswordEntry>())
-        throw AuthenticationStoreError::unexpectedState("verifyMasterPasswordToChange", authenticationState().index());
-    if (isEntryHeldBack())
-        return postStateChange();
-    auto vaultKey = unwrapVaultKey(masterPassword);
-    if (!vaultKey) {
-        recordFailedAttempt();
-        return postStateChange();
-    }
-    writeAttempts({});
-    // Kept, in guarded memory, only until the new password wraps it or the change is cancelled.
-    m_pendingVaultKey = std::make_unique<Cryptor::Key>(std::move(*vaultKey));
-    setFlow(AuthenticationState::NewMasterPasswordEntry {});
-}
-
-void AuthenticationStore::changeMasterPassword(const Foundation::String& newMasterPassword)
-{
-    if (!m_flow || !m_flow->is<AuthenticationState::NewMasterPasswordEntry>() || !m_pendingVaultKey || !m_records)
-        throw AuthenticationStoreError::unexpectedState("changeMasterPassword", authenticationState().index());
-    if (!PasswordEntryReEntryState(newMasterPassword, newMasterPassword).acceptedPassword())
-        throw AuthenticationStoreError::masterPasswordTooShort();
-    // The vault key stays; only its wrapping changes, so no item needs sealing again.
-    const Records previous = *m_records;
-    Records records = previous;
-    records.keyDerivation = Cryptor::KeyDerivation::makeDefault();
-    auto passwordKey = Cryptor::deriveKey(newMasterPassword, records.keyDerivation);
-    records.wrappedVaultKey = Cryptor::wrapVaultKey(*m_pendingVaultKey, passwordKey);
-    records.masterPasswordChangedAt = Foundation::Date::now();
-    auto refuse = [&](const Foundation::Error& error) {
-        m_pendingVaultKey.reset();
-        setFlow(AuthenticationState::FailedToWriteAuthenticationRecords {error.clone()});
-    };
-    try {
-        writeRecordsFile(records);
-    } catch (const Foundation::Error& error) {
-        log().error("Failed to write the changed master password: %{public}@", error.description());
-        refuse(error);
-        throw;
-    }
-    // The account's copy goes with it, or the change is undone: a password changed here alone would
-    // leave the other installations on the old one with nothing to bring them the new.
-    try {
-        m_recordStore->setSyncedAuthenticationRecords(Basalwork::JSONCoder::shared()->encode(records), records.masterPasswordChangedAt);
-    } catch (const Foundation::Error& error) {
-        log().error("Failed to keep the changed master password for the account: %{public}@", error.description());
-        bool restored = false;
-        try {
-            writeRecordsFile(previous);
-            restored = true;
-        } catch (const Foundation::Error& restoreError) {
-            // The new password stands here, and the next reconciliation hands it to the account.
-            log().error("Failed to put the earlier master password back: %{public}@", restoreError.description());
-        }
-        if (restored) {
-            refuse(error);
-            throw;
-        }
-    }
-    markPublished(records);
-    m_records = std::make_unique<Records>(records);
-    m_knownMasterPasswordChangedAt = records.masterPasswordChangedAt;
-    postRecordsChange();
-    m_pendingVaultKey.reset();
-    m_lastMasterPasswordUnlockAt = Foundation::Date::now();
-    log().notice("The master password was changed");
-    setFlow(std::nullopt);
-}
-
 void AuthenticationStore::cancelChangingMasterPassword()
 {
     m_pendingVaultKey.reset();
@@ -586,22 +487,6 @@ void AuthenticationStore::continueRestoringFromBackup()
         m_flow = AuthenticationState::RestoreFromBackupMasterPasswordEntry {fileURL, std::nullopt};
     else
         m_flow = AuthenticationState::ChoosingBackupFile {fileURL};
-    postStateChange();
-}
-
-void AuthenticationStore::verifyMasterPasswordToRestore(const Foundation::String& masterPassword)
-{
-    const auto* entry = m_flow ? m_flow->as<AuthenticationState::RestoreFromBackupMasterPasswordEntry>() : nullptr;
-    if (!entry)
-        throw AuthenticationStoreError::unexpectedState("verifyMasterPasswordToRestore", authenticationState().index());
-    if (isEntryHeldBack())
-        return postStateChange();
-    if (!unwrapVaultKey(masterPassword)) {
-        recordFailedAttempt();
-        return postStateChange();
-    }
-    writeAttempts({});
-    m_flow = AuthenticationState::ChoosingBackupFile {entry->fileURL};
     postStateChange();
 }
 

@@ -20,6 +20,7 @@
 #include <optional>
 
 namespace Foundation {
+class Logger;
 class NotificationCenter;
 class UserDefaults;
 } // namespace Foundation
@@ -70,6 +71,10 @@ public:
 
     // States 14 and 18. Throws AuthenticationStoreError (too short, already created) or the write's failure.
     void createMasterPassword(const Foundation::String& password);
+    // Each operation on a typed password also comes with the key derived on a worker, as the second form
+    // of `unlock` derives it, reporting on the main thread with what the first form throws.
+    using Completion = std::function<void(const Foundation::Result<void>&)>;
+    void createMasterPassword(const Foundation::String& password, Completion completion);
     // State 17 (operation A): on to the set-up steps, or unlocked.
     void finishCreatingMasterPassword();
     // A wrong password is no failure: it shows as state 31. Throws only when the records cannot be used.
@@ -90,7 +95,9 @@ public:
     // Changing the master password: the current one, then the new one typed twice.
     void beginChangingMasterPassword();
     void verifyMasterPasswordToChange(const Foundation::String& masterPassword);
+    void verifyMasterPasswordToChange(const Foundation::String& masterPassword, Completion completion);
     void changeMasterPassword(const Foundation::String& newMasterPassword);
+    void changeMasterPassword(const Foundation::String& newMasterPassword, Completion completion);
     void cancelChangingMasterPassword();
     // State 2: the master password another process set; unlocks as the second form of `unlock` does.
     void unlockWithChangedMasterPassword(const Foundation::String& masterPassword, std::function<void(const Foundation::Result<void>&)> completion);
@@ -99,6 +106,7 @@ public:
     void beginRestoringFromBackup(const std::optional<Foundation::URL>& fileURL);
     void continueRestoringFromBackup();
     void verifyMasterPasswordToRestore(const Foundation::String& masterPassword);
+    void verifyMasterPasswordToRestore(const Foundation::String& masterPassword, Completion completion);
     void chooseBackupFile(const Foundation::URL& fileURL);
     void beginReadingBackup();
     void backupIsReadyToReplaceData(const Foundation::URL& fileURL, const Foundation::String& backupPassword);
@@ -137,6 +145,8 @@ private:
     struct Records;
     struct Attempts;
 
+    static const Foundation::Logger& log();
+
     std::optional<AuthenticationState> flowState() const;
     AuthenticationState lockedState() const;
     std::optional<EntryAttemptState> entryAttemptState(bool includingAcknowledged) const;
@@ -159,8 +169,25 @@ private:
     // Tells the screens when a hold on entry ends, since nothing else happens then.
     void announceEndOfHold(const Attempts& attempts);
     // Unwraps the vault key; nothing for a wrong password.
-    std::optional<Cryptor::Key> unwrapVaultKey(const Foundation::String& masterPassword) const;
+    static std::optional<Cryptor::Key> unwrapVaultKey(const Foundation::Data& wrappedVaultKey, const Cryptor::Key& passwordKey);
     static std::optional<Cryptor::Key> unwrapVaultKey(const Foundation::String& masterPassword, const Records& records);
+    // Whether the records or the flow changed since a password began to be tried with them.
+    bool lockChangedSince(const Records* records, const std::optional<AuthenticationState>& flow) const;
+    // The operations on a typed password other than the unlock, in two steps on the main thread around
+    // the key's derivation: the first checks the state and names the derivation (nothing when there is
+    // nothing to try), the second takes the key. A new password shows as being saved (state 30)
+    // meanwhile. An outcome arriving after the lock changed is set aside.
+    struct PasswordKeyStep;
+    static void deriveNow(const Foundation::String& password, std::unique_ptr<PasswordKeyStep> step);
+    void deriveOffMainThread(const Foundation::String& password, const std::function<std::unique_ptr<PasswordKeyStep>()>& begin, bool showsSaving,
+                             Completion completion);
+    void checkMasterPasswordCanBeCreated();
+    std::unique_ptr<PasswordKeyStep> beginCreatingMasterPassword(const Foundation::String& password);
+    std::unique_ptr<PasswordKeyStep> beginVerifyingMasterPassword(std::function<void(Cryptor::Key vaultKey)> verified);
+    std::unique_ptr<PasswordKeyStep> beginVerifyingMasterPasswordToChange();
+    std::unique_ptr<PasswordKeyStep> beginVerifyingMasterPasswordToRestore();
+    std::unique_ptr<PasswordKeyStep> beginReplacingMasterPassword(const Foundation::String& newMasterPassword);
+    void rewrapVaultKey(const Cryptor::KeyDerivation& derivation, const Cryptor::Key& passwordKey);
     void didUnlock(Cryptor::Key vaultKey);
     // The vault key the password opens as the safe-for-inspection password; nothing otherwise.
     static std::optional<Cryptor::Key> safeForInspectionVaultKey(const Foundation::String& password, const RecordSource& source);

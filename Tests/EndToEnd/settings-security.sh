@@ -135,6 +135,31 @@ type_ "$master"
 keys Enter
 expect_not "Is Locked" "unlocking with the master password"
 expect "Bank" "every item back"
+
+# Changing the master password from the settings: the current one, then the new one twice; only the new
+# one opens the vault afterwards.
+renewed="$master-renewed"
+open_page "Change Master Password" "Enter your current master password."
+type_ "$master"
+keys Enter
+expect "Enter your new master password twice." "the current master password taken"
+type_ "$renewed"
+keys Tab
+type_ "$renewed"
+keys Enter
+expect "Bank" "the vault after the change"
+keys F10 Right
+expect "Lock and Require" "the File menu"
+choose "Lock and Require Master Password" "the File menu"
+expect "Is Locked" "locking after the change"
+type_ "$master"
+keys Enter
+expect "Incorrect password." "the old master password after the change"
+keys Enter
+type_ "$renewed"
+keys Enter
+expect_not "Is Locked" "unlocking with the new master password"
+expect "Bank" "the vault under the new master password"
 keys C-q
 ended 0 "quitting the second program"
 

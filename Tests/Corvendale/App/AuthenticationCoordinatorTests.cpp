@@ -614,6 +614,32 @@ TEST_F(ChangingTheMasterPassword, TakesTheCurrentOneThenTheNewOneTwiceAndCancels
     EXPECT_TRUE(store()->authenticationState().isAuthenticated());
 }
 
+TEST_F(ChangingTheMasterPassword, EachKeyIsDerivedWhileTheMainLoopTurnsAndTheNewOneShowsAsSaving)
+{
+    store()->beginChangingMasterPassword();
+    settle();
+    // Return, and the screen the main loop shows at its next turn.
+    auto returnWith = [&](const char* entry, bool repeated) {
+        auto coordinator = lockScreen();
+        coordinator->didUpdateEntryText(String(entry), *coordinator->authenticationVC());
+        if (repeated)
+            coordinator->didUpdateReEntryText(String(entry), *coordinator->authenticationVC());
+        coordinator->didSelectPrimaryAction(coordinator->authenticationVC()->state(), *coordinator->authenticationVC());
+        std::optional<std::int64_t> shownAtTurn;
+        Foundation::DispatchQueue::main()->async([&] { shownAtTurn = screenState(); });
+        settle();
+        return shownAtTurn;
+    };
+    EXPECT_EQ(returnWith(CorvendaleTests::masterPassword, false), VState::indexOf<VState::ChangeMasterPasswordEntry>);
+    ASSERT_EQ(screenState(), VState::indexOf<VState::NewMasterPasswordEntry>);
+    EXPECT_TRUE(lockScreen()->entryText().isEmpty());
+    EXPECT_EQ(returnWith(newMasterPassword, true), VState::indexOf<VState::SavingMasterPassword>) << "the screen says what it waits for";
+    EXPECT_TRUE(store()->authenticationState().isAuthenticated());
+    lock();
+    type(newMasterPassword);
+    EXPECT_TRUE(store()->authenticationState().isAuthenticated()) << "the new password opens the vault";
+}
+
 } // namespace
 
 namespace {

@@ -171,6 +171,109 @@ TEST_F(AuthenticationStoreTests, AnUnlockOffTheMainThreadLetsTheLoopTurnAndTakes
     EXPECT_TRUE(store.authenticationState().isAuthenticated());
 }
 
+TEST_F(AuthenticationStoreTests, AVaultMadeElsewhereWhileTheNewKeyIsDerivedIsNeverOverwritten)
+{
+    auto container = Foundation::FileManager::defaultManager()->containerURL(Global::App::appGroupIdentifier());
+    auto path = std::filesystem::path(container->path().utf8()) / "Library/Application Support/AuthenticationStore/authenticationRecords.json";
+    std::string madeElsewhere;
+    {
+        SharedTests::Vault vault;
+        vault.authenticationStore->createMasterPassword("made on another machine");
+        madeElsewhere = TestSupport::readText(path);
+    }
+    SharedTests::removeApplicationGroup();
+
+    SharedTests::Vault vault;
+    auto& store = *vault.authenticationStore;
+    std::optional<Foundation::Result<void>> outcome;
+    store.createMasterPassword(masterPassword, [&](const Foundation::Result<void>& result) { outcome = result; });
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::SavingMasterPassword>);
+    TestSupport::writeText(path, madeElsewhere);
+    ASSERT_TRUE(SharedTests::runMainLoopUntil([&] { return outcome.has_value(); }));
+    EXPECT_TRUE(outcome->isFailure()) << "the person hears that the vault exists";
+    EXPECT_EQ(TestSupport::readText(path), madeElsewhere);
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::Locked>) << "the saving screen gives way to the vault made elsewhere";
+    store.unlock("made on another machine");
+    EXPECT_TRUE(vault.cryptor->isUnlocked());
+}
+
+TEST_F(AuthenticationStoreTests, CreatingVerifyingAndChangingOffTheMainThreadShowTheSavingAndTakeOnlyWhatIsStillAsked)
+{
+    SharedTests::Vault vault;
+    auto& store = *vault.authenticationStore;
+    std::vector<std::string> events;
+    auto note = [&events](const char* name) {
+        return [&events, name](const Foundation::Result<void>& outcome) { events.push_back(std::string(name) + (outcome.isSuccess() ? "" : " failed")); };
+    };
+    auto waitFor = [&](std::size_t count) { return SharedTests::runMainLoopUntil([&] { return events.size() >= count; }); };
+    auto turn = [&events] { Foundation::DispatchQueue::main()->async([&events] { events.push_back("turn"); }); };
+
+    // Creating: the loop turns while the key is derived; a second Return meanwhile makes no second vault.
+    store.createMasterPassword(masterPassword, note("create"));
+    store.createMasterPassword("another master password", note("again"));
+    turn();
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::SavingMasterPassword>) << "nothing decided yet";
+    ASSERT_TRUE(waitFor(3));
+    EXPECT_EQ(events, (std::vector<std::string> {"again", "turn", "create"}));
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::MasterPasswordCreated>);
+    EXPECT_TRUE(vault.cryptor->isUnlocked());
+    store.finishCreatingMasterPassword();
+    auto sealed = vault.cryptor->seal(Foundation::Data::fromString("still readable"));
+
+    // Verifying before a change: a wrong password counts as an attempt once its key is known.
+    events.clear();
+    store.beginChangingMasterPassword();
+    store.verifyMasterPasswordToChange("not it at all", note("wrong"));
+    turn();
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(events, (std::vector<std::string> {"turn", "wrong"}));
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::ChangeMasterPasswordEntry>);
+    EXPECT_EQ(store.authenticationState().entryAttemptState(), EntryAttemptState::failed(1));
+    store.acknowledgeEntryAttempt();
+
+    // A change overtaken by a lock while its key is derived changes nothing.
+    events.clear();
+    store.verifyMasterPasswordToChange(masterPassword, note("verified"));
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::NewMasterPasswordEntry>);
+    store.changeMasterPassword("short", note("too short"));
+    EXPECT_EQ(events.back(), "too short failed") << "refused before any key is derived";
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::NewMasterPasswordEntry>);
+    store.changeMasterPassword("an overtaken passphrase", note("overtaken"));
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::SavingMasterPassword>);
+    store.lock(AuthenticationStore::LockKind::requireMasterPassword, true, false, "test");
+    ASSERT_TRUE(waitFor(3));
+    EXPECT_EQ(events.back(), "overtaken");
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::Locked>);
+    store.unlock("an overtaken passphrase");
+    EXPECT_FALSE(vault.cryptor->isUnlocked());
+    store.lock(AuthenticationStore::LockKind::requireMasterPassword, true, false, "test");
+    store.unlock(masterPassword);
+    ASSERT_TRUE(vault.cryptor->isUnlocked());
+
+    // A change carried through: the new password opens what the old one sealed.
+    events.clear();
+    store.beginChangingMasterPassword();
+    store.verifyMasterPasswordToChange(masterPassword, note("verified"));
+    ASSERT_TRUE(waitFor(1));
+    store.changeMasterPassword("a brand new passphrase", note("changed"));
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(events, (std::vector<std::string> {"verified", "changed"}));
+    EXPECT_TRUE(store.authenticationState().isAuthenticated());
+    store.lock(AuthenticationStore::LockKind::requireMasterPassword, true, false, "test");
+    store.unlock("a brand new passphrase");
+    EXPECT_EQ(vault.cryptor->open(sealed), Foundation::Data::fromString("still readable"));
+
+    // Verifying before a restore moves on to the backup's file once the key is known.
+    events.clear();
+    store.beginRestoringFromBackup(std::nullopt);
+    store.continueRestoringFromBackup();
+    store.verifyMasterPasswordToRestore("a brand new passphrase", note("restore"));
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::RestoreFromBackupMasterPasswordEntry>);
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::ChoosingBackupFile>);
+}
+
 TEST_F(AuthenticationStoreTests, BiometryGivesBackOnlyTheKeyOfThisProcess)
 {
     allowTouchID(true);
