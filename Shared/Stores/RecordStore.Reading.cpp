@@ -68,7 +68,7 @@ EntryRevision RecordStore::currentRevision(EntryObject& object, const Cryptor::K
 
 std::vector<Entry> RecordStore::entries(const std::vector<Foundation::String>& ids) const
 {
-    return performUnlocked([&](const Cryptor::Key& key) {
+    return performUnlockedWithoutIndex([&](const Cryptor::Key& key) {
         // One fetch for all of them, not one each; for most of the vault, without naming each.
         std::unordered_map<std::string, std::shared_ptr<EntryObject>> byID;
         if (!ids.empty()) {
@@ -83,7 +83,7 @@ std::vector<Entry> RecordStore::entries(const std::vector<Foundation::String>& i
                 for (auto& object : fetched)
                     byID.emplace(object->id().utf8(), std::move(object));
             };
-            if (ids.size() > 64 && ids.size() * 2 >= indexed) {
+            if (indexed != 0 && ids.size() > 64 && ids.size() * 2 >= indexed) {
                 take(SyncedObject::existing<EntryObject>());
             } else {
                 // Named a few hundred at a time, so that each fetch looks its names up in the index.

@@ -35,6 +35,13 @@ auto RecordStore::performUnlocked(Body&& body) const
 }
 
 template <class Body>
+auto RecordStore::performUnlockedWithoutIndex(Body&& body) const
+{
+    requireUnlocked();
+    return m_context->performAndWait([&] { return body(m_cryptor->itemSecretsKey()); });
+}
+
+template <class Body>
 auto RecordStore::performUnlockedWriting(Body&& body) const
 {
     return performUnlocked([&](const Cryptor::Key& key) {

@@ -237,6 +237,10 @@ private:
     // Runs `body(itemSecretsKey)` in the context, the vault unlocked and the index loaded.
     template <class Body>
     auto performUnlocked(Body&& body) const;
+    // The same without the index, for reads of named items: right after an unlock such a read (the
+    // details of the selected item) does not wait for the whole vault's summaries.
+    template <class Body>
+    auto performUnlockedWithoutIndex(Body&& body) const;
     // The same inside one write transaction of the store: what `body` reads stays the store's newest
     // until its save, whatever another process saves meanwhile.
     template <class Body>

@@ -481,6 +481,30 @@ TEST_F(RecordStoreTests, ASummaryOfTheEarlierFormatIsMadeAgainAndStoredOnce)
     EXPECT_EQ(stored().first, newSummary);
 }
 
+// Right after an unlock, the details of the selected item are read on the main thread while the list's
+// worker reads every summary: reading named items must not read the whole vault's first.
+TEST_F(RecordStoreTests, ReadingNamedItemsLeavesTheOtherSummariesUnread)
+{
+    auto selected = addEntry(*store, "Selected", secret);
+    auto other = addEntry(*store, "Other", secret);
+    auto context = store->managedObjectContext();
+    auto otherSummary = [&] {
+        return context->performAndWait([&] { return *context->fetch(SyncedObject::existing<EntryObject>({other})).front()->sealedIndex(); });
+    };
+    context->performAndWait([&] {
+        context->fetch(SyncedObject::existing<EntryObject>({other})).front()->setSealedIndex(Foundation::Data::fromString("damaged"));
+        context->save();
+    });
+
+    store = SharedTests::openRecordStore(*vault);
+    context = store->managedObjectContext();
+    ASSERT_TRUE(store->entry(selected).has_value());
+    EXPECT_EQ(store->entries({selected, other}).size(), 2u);
+    EXPECT_EQ(otherSummary(), Foundation::Data::fromString("damaged")) << "no summary was read, so none was made again";
+    EXPECT_EQ(store->count(Filter::allItems()), 2) << "the list reads them all";
+    EXPECT_NE(otherSummary(), Foundation::Data::fromString("damaged"));
+}
+
 // An unlock lets each row go once its summary is made; a summary that does not open is made again from its
 // item, whichever of the batches read at once it is in, read ahead while the key is derived or not.
 TEST_F(RecordStoreTests, DamagedSummariesAmongManyAreMadeAgainWhicheverBatchTheyAreIn)
