@@ -8,6 +8,7 @@
 // - unlock: Return on the lock screen to the list drawn, the key derivation shown apart;
 // - search: the first keystroke in the search field to the list redrawn, as the list appears; then, once
 //   it has settled, the medians of keystrokes that narrow the list to one item and widen it back;
+// - unlock again in the same process after a lock, an item selected (its details are read at the unlock);
 // - sync: a second installation on the same container saves a new item; from its save key to the list of
 //   the first redrawn with it;
 // - quit: the quit key to the process's end; peak memory: the first installation's, unlocked;
@@ -451,6 +452,20 @@ void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
     first.send("key Escape");
     first.waitFor(firstTitle, 120);
 
+    // Locked and unlocked again with an item selected, as after a break: the unlock reads that item's
+    // details while the list reads every summary.
+    first.send("key Down\nkey Down");
+    if (first.screen().find("No Item Selected") != std::string::npos)
+        fail("no item was selected before the lock");
+    first.send("key l command");
+    first.waitFor("Is Locked");
+    first.send(std::string("type ") + masterPassword);
+    first.screen();
+    start = Clock::now();
+    first.send("key Return");
+    first.waitFor(firstTitle, 120);
+    const double unlockAgain = since(start);
+
     Program second(run / "second", container);
     second.unlock();
     second.waitFor(firstTitle, 120);
@@ -526,6 +541,8 @@ void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
     std::printf("%8s        once settled: a keystroke narrowing to one item %5.1f ms, widening back %5.1f ms (medians of 10); "
                 "unlock to list over an unchanged container %5.0f ms (the rest %5.0f ms)\n",
                 "", ms(median(narrowing)), ms(median(widening)), ms(unlockAtRest), ms(unlockAtRest - keyDerivation));
+    std::printf("%8s        unlock again after a lock, an item selected: %5.0f ms (the rest %5.0f ms)\n", "", ms(unlockAgain),
+                ms(unlockAgain - keyDerivation));
     std::printf("%8s        a new installation's first sync takes %.0f ms to its lock screen; one quit half way (%s): the quit %5.0f ms; "
                 "its next launch to its lock screen "
                 "%7.0f ms (%lld of %lld items)\n",

@@ -1,5 +1,6 @@
 #include "Corvendale/App/AuthenticationCoordinator.hpp"
 
+#include "Shared/Model/AuthenticationState.hpp"
 #include "Shared/Model/PasswordEntryReEntryState.hpp"
 #include "Shared/Screens/AuthenticationV.State.hpp"
 #include "Shared/Stores/AuthenticationStore.hpp"
@@ -18,7 +19,9 @@ std::optional<bool> AuthenticationCoordinator::createFlowPrimaryAction(const Aut
             return false;
         tryPassword(*password, &Shared::AuthenticationStore::createMasterPassword, [this, password = *password] {
             clearTexts();
-            tryPassword(password, &Shared::AuthenticationStore::unlock, nullptr);
+            // A creation set aside (a vault made elsewhere meanwhile) tries nothing against that vault.
+            if (dependencies().authenticationStore->authenticationState().is<Shared::AuthenticationState::MasterPasswordCreated>())
+                tryPassword(password, &Shared::AuthenticationStore::unlock, nullptr);
         });
         return true;
     }
