@@ -454,7 +454,7 @@ void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
 
     // Locked and unlocked again with an item selected, as after a break: the unlock reads that item's
     // details while the list reads every summary.
-    first.send("key Down\nkey Down");
+    first.send("key Down\nkey Home");
     if (first.screen().find("No Item Selected") != std::string::npos)
         fail("no item was selected before the lock");
     first.send("key l command");
