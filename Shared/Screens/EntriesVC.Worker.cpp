@@ -2,7 +2,10 @@
 
 #include "Shared/Screens/EntriesSearch.hpp"
 
+#include "Platform/Foundation/DispatchQueue.hpp"
+
 #include <algorithm>
+#include <malloc.h>
 #include <numeric>
 
 namespace Shared {
@@ -125,6 +128,22 @@ ChangeSet rowChanges(const EntriesVCRows& from, const EntriesVCRows& to, const s
     return ChangeSet(ChangeSet::UpdateAction::animate({}, std::move(sections)));
 }
 
+// A vault's worth of items is let go of on a worker once the last rows holding it go, and its pages go
+// back to the system: after a lock, the rows kept under it hold the only summaries of the index the lock
+// let go of, and the unlock's new list would otherwise leave the process that much larger.
+std::shared_ptr<const EntriesVCRows::Items> makeItems(std::vector<EntriesVCRows::Summary> summaries)
+{
+    constexpr std::size_t letGoApart = 10'000;
+    if (summaries.size() < letGoApart)
+        return std::make_shared<const EntriesVCRows::Items>(std::move(summaries));
+    return std::shared_ptr<const EntriesVCRows::Items>(new EntriesVCRows::Items(std::move(summaries)), [](const EntriesVCRows::Items* items) {
+        Foundation::DispatchQueue::global()->async([items] {
+            delete items;
+            ::malloc_trim(0);
+        });
+    });
+}
+
 // Every old word is part of a new one: what the new words find, the old ones found too.
 bool narrows(const std::vector<Foundation::String>& before, const std::vector<Foundation::String>& after)
 {
@@ -194,7 +213,8 @@ bool EntriesVCWorker::followItems(const std::shared_ptr<const EntriesVCRows::Ite
             continue;
         }
         slots[i] = m_slotOfPosition[j];
-        if (before.summaries()[j] != summaries[i])
+        // The same item read again (as after an unlock) keeps its text and the lists that hold it.
+        if (before.summaries()[j] != summaries[i] && !(*before.summaries()[j] == *summaries[i]))
             m_search.update(slots[i], *summaries[i]);
     }
     m_slotOfPosition = std::move(slots);
@@ -290,7 +310,7 @@ EntriesVCWorker::Result EntriesVCWorker::run(const Request& request)
     auto items = previous->items();
     bool itemsArrived = request.items.has_value() || request.searchableFields != m_fields;
     if (request.items)
-        items = std::make_shared<const EntriesVCRows::Items>(request.items->read());
+        items = makeItems(request.items->read());
     m_fields = request.searchableFields;
     // The first list to show (on unlocking) brings its search texts along: a person may type the moment
     // it shows, and a search without them reads every item, which at a million items takes most of a
