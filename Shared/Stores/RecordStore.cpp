@@ -458,12 +458,8 @@ void RecordStore::reloadIndex(std::uint64_t generation, bool onlyIfMissing) cons
             }
             missing.insert(missing.end(), batch.unopened.begin(), batch.unopened.end());
         }
-        // Freeing what is left of the batches takes a while: the first list should not wait for it. Their
-        // pages, and those of the rows read ahead, go back to the system rather than stay with the process.
-        Foundation::DispatchQueue::global()->async([batches = std::move(batches)]() mutable {
-            batches.reset();
-            ::malloc_trim(0);
-        });
+        // Freeing what is left of the batches takes a while: the first list should not wait for it.
+        Foundation::DispatchQueue::global()->async([batches = std::move(batches)] { });
         // The items behind them, in one fetch (of the whole vault when most are missing, as after an
         // upgrade), not one fetch each.
         std::vector<std::shared_ptr<EntryObject>> objects;
