@@ -254,34 +254,45 @@ void RecordStore::didSynchronize()
     }
     auto self = sharedSelf(this);
     m_context->perform([self, generation] {
-        if (!self->m_cryptor->isUnlocked())
-            return;
-        bool changedByOthers = true;
-        bool notLoaded = false;
-        std::int64_t count = 0;
-        Foundation::catchError([&] {
-            count = self->m_context->storeChangeCountByOthers();
-            std::lock_guard lock(self->m_indexMutex);
-            // No index read yet: whoever reads it first reads what the sync left, and nothing shows it before.
-            notLoaded = !self->m_index && generation == self->m_indexGeneration;
-            changedByOthers = !self->m_index || generation != self->m_indexGeneration || count != self->m_indexStoreChangeCount;
-        });
-        if (notLoaded)
-            return;
-        if (!changedByOthers) {
-            Foundation::catchError([&] { self->advanceHistory(generation); });
-            return;
-        }
-        // What another process saved: the items the store's history names, or the whole index when it
-        // cannot tell.
-        std::optional<bool> changed;
-        Foundation::catchError([&] { changed = self->takeInChangesByOthers(generation, count); });
-        if (changed && !*changed)
-            return;
-        if (!changed)
-            Foundation::catchError([&] { self->reloadIndex(generation); });
-        self->postDidUpdateRecords();
+        if (self->catchUpWithOthers(generation))
+            self->postDidUpdateRecords();
     });
+}
+
+bool RecordStore::catchUpWithOthers(std::uint64_t generation) const
+{
+    if (!m_cryptor->isUnlocked())
+        return false;
+    bool changedByOthers = true;
+    bool notLoaded = false;
+    std::int64_t count = 0;
+    Foundation::catchError([&] {
+        count = m_context->storeChangeCountByOthers();
+        std::lock_guard lock(m_indexMutex);
+        // No index read yet: whoever reads it first reads what the sync left, and nothing shows it before.
+        notLoaded = !m_index && generation == m_indexGeneration;
+        changedByOthers = !m_index || generation != m_indexGeneration || count != m_indexStoreChangeCount;
+        if (!changedByOthers)
+            m_indexAwaitsOthersSaves = false;
+    });
+    if (notLoaded)
+        return false;
+    if (!changedByOthers) {
+        Foundation::catchError([&] { advanceHistory(generation); });
+        return false;
+    }
+    // What another process saved: the items the store's history names, or the whole index when it
+    // cannot tell.
+    std::optional<bool> changed;
+    Foundation::catchError([&] { changed = takeInChangesByOthers(generation, count); });
+    if (!changed)
+        Foundation::catchError([&] { reloadIndex(generation); });
+    {
+        std::lock_guard lock(m_indexMutex);
+        if (generation == m_indexGeneration)
+            m_indexAwaitsOthersSaves = false;
+    }
+    return !changed || *changed;
 }
 
 } // namespace Shared

@@ -1,7 +1,9 @@
 #include "Shared/Stores/RecordStore.hpp"
 
 #include "Shared/Crypto/Cryptor.hpp"
+#include "Shared/Crypto/Cryptor.Key.hpp"
 #include "Shared/Crypto/CryptorError.hpp"
+#include "Shared/Crypto/Sodium.hpp"
 #include "Shared/Model/DispatchQueue.hpp"
 #include "Shared/Model/EntryRevision.hpp"
 #include "Shared/Model/Global.hpp"
@@ -39,12 +41,22 @@
 #include <malloc.h>
 #include <mutex>
 #include <set>
+#include <sodium.h>
 #include <unordered_map>
 #include <utility>
 
 namespace Shared {
 
 namespace {
+
+// Tells keys apart without keeping them.
+std::array<std::uint8_t, 32> keyDigest(const Cryptor::Key& key)
+{
+    ensureSodium();
+    std::array<std::uint8_t, 32> digest {};
+    crypto_generichash(digest.data(), digest.size(), key.bytes(), Cryptor::Key::byteCount, nullptr, 0);
+    return digest;
+}
 
 // Each credential the items give AutoFill, in order: every distinct site of each item, with its user name.
 template <class Visit>
@@ -256,7 +268,7 @@ void RecordStore::initialize()
     std::weak_ptr<RecordStore> weak = sharedSelf(this);
     m_observers.push_back(m_notificationCenter->addObserver(Cryptor::cryptorDidUpdateVaultKey(), m_cryptor, nullptr, [weak](const Foundation::Notification&) {
         if (auto self = weak.lock())
-            self->vaultKeyDidChange();
+            self->cryptorDidUpdateVaultKey();
     }));
     // What the extension (or another installation, through a sync) saved shows after these.
     auto refresh = [weak](const Foundation::Notification&) {
@@ -330,6 +342,43 @@ struct RecordStore::SummaryRows {
     std::vector<SummaryBatch> batches;
 };
 
+void RecordStore::cryptorDidUpdateVaultKey()
+{
+    if (!m_cryptor->isUnlocked()) {
+        // Rows read ahead for a password that opened nothing go; the index stays.
+        std::shared_ptr<SummaryRows> readAhead;
+        {
+            std::lock_guard lock(m_indexMutex);
+            readAhead = std::move(m_summaryRowsReadAhead);
+        }
+        if (readAhead)
+            Foundation::DispatchQueue::global()->async([readAhead = std::move(readAhead)] { });
+        return;
+    }
+    bool kept = false;
+    {
+        std::lock_guard lock(m_indexMutex);
+        kept = m_index && m_indexKeyDigest == keyDigest(m_cryptor->itemSecretsKey());
+        m_indexAwaitsOthersSaves = kept;
+    }
+    if (!kept) {
+        vaultKeyDidChange();
+        return;
+    }
+    // What a sync fetched while the vault was locked waits to be merged, and another process may have saved
+    // meanwhile: both are taken in as after a sync, off this thread (and what others saved by the next
+    // reader of the index first, whichever comes first).
+    std::weak_ptr<RecordStore> weak = sharedSelf(this);
+    Foundation::DispatchQueue::global()->async([weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto error = Foundation::catchError([&] { self->mergeFetchedRecords(std::nullopt); }))
+            logger().error("Failed to merge the records fetched while locked: %{public}@", error->description());
+        self->didSynchronize();
+    });
+}
+
 void RecordStore::vaultKeyDidChange()
 {
     std::shared_ptr<Index> closed;
@@ -338,6 +387,7 @@ void RecordStore::vaultKeyDidChange()
         std::lock_guard lock(m_indexMutex);
         // Opened again on the next read, with whatever key the vault now has.
         closed = std::move(m_index);
+        m_indexAwaitsOthersSaves = false;
         ++m_indexGeneration;
         if (!m_cryptor->isUnlocked())
             readAhead = std::move(m_summaryRowsReadAhead);
@@ -395,13 +445,20 @@ void RecordStore::unlockFailed() const
 void RecordStore::loadIndexIfNeeded() const
 {
     std::uint64_t generation;
+    bool catchingUp = false;
     {
         std::lock_guard lock(m_indexMutex);
-        if (m_index)
+        if (m_index && !m_indexAwaitsOthersSaves)
             return;
         generation = m_indexGeneration;
+        catchingUp = m_index != nullptr;
     }
-    reloadIndex(generation, true);
+    if (!catchingUp) {
+        reloadIndex(generation, true);
+        return;
+    }
+    if (m_context->performAndWait([&] { return catchUpWithOthers(generation); }))
+        postDidUpdateRecords();
 }
 
 void RecordStore::reloadIndex(std::uint64_t generation, bool onlyIfMissing) const
@@ -539,6 +596,8 @@ void RecordStore::reloadIndex(std::uint64_t generation, bool onlyIfMissing) cons
         std::lock_guard lock(m_indexMutex);
         if (generation == m_indexGeneration) {
             m_index = std::move(index);
+            m_indexKeyDigest = keyDigest(key);
+            m_indexAwaitsOthersSaves = false;
             m_indexStoreChangeCount = storeChangeCount;
             m_indexHistoryStamp = historyStamp;
         }

@@ -22,7 +22,9 @@
 #include "Platform/Foundation/Notification.hpp"
 #include "Platform/Foundation/Result.hpp"
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -259,8 +261,16 @@ private:
     // In the context, after a check that found no save by others: the index is current up to the
     // store's last change (its own), and history the index no longer needs is forgotten now and then.
     void advanceHistory(std::uint64_t generation) const;
+    // In the context: takes into the loaded index what other processes saved since it was read, or reads
+    // it whole when the history cannot tell. Answers whether anything changed.
+    bool catchUpWithOthers(std::uint64_t generation) const;
     void updateIndex(const std::vector<EntryIndex>& changed, const std::vector<Foundation::String>& removed) const;
+    // Drops the index, to be read again with whatever key the vault has next.
     void vaultKeyDidChange();
+    // A lock keeps the index (the list's rows keep its summaries under the lock anyway, and nothing reads
+    // it while the vault is locked); an unlock with the key it was read with takes it up again, with what
+    // was fetched or saved elsewhere meanwhile, and any other key drops it.
+    void cryptorDidUpdateVaultKey();
 
     // Inside the context. Sealed values that do not authenticate throw CryptorError.
     std::shared_ptr<EntryObject> entryObject(const Foundation::String& id) const;
@@ -309,6 +319,12 @@ private:
     mutable std::int64_t m_indexStoreChangeCount = 0;
     // The place in the store's history up to which the index holds every change. Guarded by `m_indexMutex`.
     mutable std::int64_t m_indexHistoryStamp = 0;
+    // A digest of the key the index was read with, which tells an unlock with that key from one with
+    // another. Guarded by `m_indexMutex`.
+    mutable std::optional<std::array<std::uint8_t, 32>> m_indexKeyDigest;
+    // Taken up again by an unlock: the next reader first takes in what others saved while it was locked.
+    // Guarded by `m_indexMutex`.
+    mutable bool m_indexAwaitsOthersSaves = false;
     // Read while the key was derived, for the index's next read. Guarded by `m_indexMutex`.
     mutable std::shared_ptr<SummaryRows> m_summaryRowsReadAhead;
     // A failed password ends the reads ahead begun before it: they keep nothing.

@@ -47,6 +47,16 @@ RecordStore::EditingContext::AttachmentResult importFile(RecordStore::EditingCon
     return *outcome;
 }
 
+// The use of an item for a site, as the AutoFill extension stamps it; answers whether it was stamped.
+bool stampUse(RecordStore& store, const Foundation::String& id, Foundation::Date lastUse)
+{
+    bool stamped = false;
+    store.stampServiceIdentifiers(id, {Entry::ServiceIdentifier::fromIdentifier("forum.example", false, lastUse)},
+                                  Basalwork::ResultHandler<Foundation::Result<void>>(Foundation::DispatchQueue::main(),
+                                                                                     [&](Foundation::Result<void>) { stamped = true; }));
+    return SharedTests::runMainLoopUntil([&] { return stamped; });
+}
+
 } // namespace
 
 TEST_F(RecordStoreTests, KeepsItemsSealedAndReadsThemBackAfterReopening)
@@ -479,6 +489,52 @@ TEST_F(RecordStoreTests, ASummaryOfTheEarlierFormatIsMadeAgainAndStoredOnce)
     store = SharedTests::openRecordStore(*vault);
     EXPECT_EQ(store->count(Filter::allItems()), 1);
     EXPECT_EQ(stored().first, newSummary);
+}
+
+// The list's rows keep the summaries under a lock, so the lock keeps the index too: an unlock with the same
+// key takes it up again (a large vault's summaries are not read and held a second time) with what another
+// process saved meanwhile; another key reads the vault anew.
+TEST_F(RecordStoreTests, AnUnlockWithTheSameKeyTakesUpTheIndexAndWhatOthersSavedMeanwhile)
+{
+    auto key = Cryptor::Key::random();
+    vault->cryptor->unlock(key.copy());
+    auto id = addEntry(*store, "Forum", secret);
+    std::weak_ptr<const EntryIndex> summary = store->sharedEntryIndices(Filter::allItems(), SortMethod::alphabetical).front();
+
+    // Another process uses the item; this one has not heard of it when the vault locks.
+    auto extension = SharedTests::openRecordStore(*vault);
+    auto lastUse = Foundation::Date::now();
+    ASSERT_TRUE(stampUse(*extension, id, lastUse));
+    extension.reset();
+    int updates = 0;
+    auto token = vault->notificationCenter->addObserver(RecordStore::recordStoreDidUpdateRecords(), store, nullptr,
+                                                        [&](const Foundation::Notification&) { ++updates; });
+    vault->cryptor->lock();
+    EXPECT_THROW(store->entryIndices(Filter::allItems(), SortMethod::alphabetical), RecordStoreError) << "nothing reads it while locked";
+    vault->cryptor->unlock(key.copy());
+    ASSERT_TRUE(SharedTests::runMainLoopUntil([&] { return updates > 0; })) << "the unlock takes in what the other process saved";
+    auto indices = store->entryIndices(Filter::allItems(), SortMethod::alphabetical);
+    ASSERT_EQ(indices.size(), 1U);
+    EXPECT_EQ(indices.front().lastUsedAt, lastUse);
+    vault->notificationCenter->removeObserver(token);
+
+    // Nothing saved between a lock and an unlock: the same summaries.
+    summary = store->sharedEntryIndices(Filter::allItems(), SortMethod::alphabetical).front();
+    vault->cryptor->lock();
+    vault->cryptor->unlock(key.copy());
+    auto again = store->sharedEntryIndices(Filter::allItems(), SortMethod::alphabetical);
+    ASSERT_EQ(again.size(), 1U);
+    EXPECT_EQ(again.front(), summary.lock()) << "taken up, not read again";
+
+    // Another key opens none of the summaries the index was read with.
+    again.clear();
+    vault->cryptor->lock();
+    vault->cryptor->unlock(Cryptor::Key::random());
+    EXPECT_TRUE(store->sharedEntryIndices(Filter::allItems(), SortMethod::alphabetical).empty());
+    EXPECT_TRUE(summary.expired());
+    vault->cryptor->lock();
+    vault->cryptor->unlock(key.copy());
+    EXPECT_EQ(titles(store->entryIndices(Filter::allItems(), SortMethod::alphabetical)), (std::vector<Foundation::String> {"Forum"}));
 }
 
 // Right after an unlock, the details of the selected item are read on the main thread while the list's
@@ -924,12 +980,8 @@ TEST_F(RecordStoreTests, AnotherProcessesUseOfAnItemShowsInTheListOnceItHearsOfI
 {
     auto id = addEntry(*store, "Forum", secret);
     auto extension = SharedTests::openRecordStore(*vault);
-    bool stamped = false;
     auto lastUse = Foundation::Date::now();
-    extension->stampServiceIdentifiers(id, {Entry::ServiceIdentifier::fromIdentifier("forum.example", false, lastUse)},
-                                       Basalwork::ResultHandler<Foundation::Result<void>>(Foundation::DispatchQueue::main(),
-                                                                                          [&](Foundation::Result<void>) { stamped = true; }));
-    ASSERT_TRUE(SharedTests::runMainLoopUntil([&] { return stamped; }));
+    ASSERT_TRUE(stampUse(*extension, id, lastUse));
 
     int updates = 0;
     auto token = vault->notificationCenter->addObserver(RecordStore::recordStoreDidUpdateRecords(), store, nullptr,
