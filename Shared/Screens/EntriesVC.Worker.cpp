@@ -129,8 +129,8 @@ ChangeSet rowChanges(const EntriesVCRows& from, const EntriesVCRows& to, const s
 }
 
 // A vault's worth of items is let go of on a worker once the last rows holding it go, and its pages go
-// back to the system: after a lock, the rows kept under it hold the only summaries of the index the lock
-// let go of, and the unlock's new list would otherwise leave the process that much larger.
+// back to the system: when the rows held the only summaries left of an index read anew (another key, a
+// store read whole again), the process would otherwise stay that much larger.
 std::shared_ptr<const EntriesVCRows::Items> makeItems(std::vector<EntriesVCRows::Summary> summaries)
 {
     constexpr std::size_t letGoApart = 10'000;

@@ -64,9 +64,6 @@ public:
 
     const std::optional<Config>& config() const;
     void setConfig(const Config& config, bool animated);
-    // The next configuration reads the items again even when it names the same ones: after a lock, the
-    // rows hold the summaries of the index the lock let go of, and the unlock opens an index of its own.
-    void setNeedsEntries() { m_needsEntries = true; }
     void setSyncStatusIndicatorConfig(const EntriesVSyncStatusIndicatorConfig& config);
 
     // The state the owner passes back in the next configuration.

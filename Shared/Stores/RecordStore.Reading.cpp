@@ -68,7 +68,9 @@ EntryRevision RecordStore::currentRevision(EntryObject& object, const Cryptor::K
 
 std::vector<Entry> RecordStore::entries(const std::vector<Foundation::String>& ids) const
 {
-    return performUnlockedWithoutIndex([&](const Cryptor::Key& key) {
+    // Items merged on the way with what a sync fetched: the index, when there is one, shows them as read.
+    std::vector<EntryIndex> merged;
+    auto result = performUnlockedWithoutIndex([&](const Cryptor::Key& key) {
         // One fetch for all of them, not one each; for most of the vault, without naming each.
         std::unordered_map<std::string, std::shared_ptr<EntryObject>> byID;
         if (!ids.empty()) {
@@ -129,7 +131,10 @@ std::vector<Entry> RecordStore::entries(const std::vector<Foundation::String>& i
             if (!objects[i])
                 continue;
             EntryRevision revision;
-            if (objects[i]->remoteSealedEntry() || (!opened[i].revision && !opened[i].failure))
+            if (objects[i]->remoteSealedEntry()) {
+                revision = currentRevision(*objects[i], key);
+                merged.push_back(EntryIndex::make(revision.entry));
+            } else if (!opened[i].revision && !opened[i].failure)
                 revision = currentRevision(*objects[i], key);
             else if (opened[i].failure)
                 std::rethrow_exception(opened[i].failure);
@@ -151,6 +156,11 @@ std::vector<Entry> RecordStore::entries(const std::vector<Foundation::String>& i
         }
         return result;
     });
+    if (!merged.empty()) {
+        updateIndex(merged, {});
+        postDidUpdateRecords();
+    }
+    return result;
 }
 
 std::vector<Entry> RecordStore::allEntries() const

@@ -196,8 +196,11 @@ void RecordStore::didModifyRemotely(const std::vector<Foundation::String>& recor
 
 void RecordStore::mergeFetchedRecords(const std::optional<std::vector<Foundation::String>>& recordNames)
 {
-    if (!m_cryptor->isUnlocked())
-        return; // merged when the vault opens next
+    if (!m_cryptor->isUnlocked()) {
+        // Merged when the vault opens next.
+        m_fetchedWhileLocked = true;
+        return;
+    }
     std::vector<EntryIndex> indices;
     m_context->performAndWait([&] {
         m_context->performInWriteTransaction([&] {

@@ -367,13 +367,15 @@ void RecordStore::cryptorDidUpdateVaultKey()
     }
     // What a sync fetched while the vault was locked waits to be merged, and another process may have saved
     // meanwhile: both are taken in as after a sync, off this thread (and what others saved by the next
-    // reader of the index first, whichever comes first).
+    // reader of the index first, whichever comes first). Looking for records to merge reads the whole
+    // store: only when a sync brought some.
+    bool merges = m_fetchedWhileLocked.exchange(false);
     std::weak_ptr<RecordStore> weak = sharedSelf(this);
-    Foundation::DispatchQueue::global()->async([weak] {
+    Foundation::DispatchQueue::global()->async([weak, merges] {
         auto self = weak.lock();
         if (!self)
             return;
-        if (auto error = Foundation::catchError([&] { self->mergeFetchedRecords(std::nullopt); }))
+        if (auto error = merges ? Foundation::catchError([&] { self->mergeFetchedRecords(std::nullopt); }) : nullptr)
             logger().error("Failed to merge the records fetched while locked: %{public}@", error->description());
         self->didSynchronize();
     });
@@ -388,6 +390,8 @@ void RecordStore::vaultKeyDidChange()
         // Opened again on the next read, with whatever key the vault now has.
         closed = std::move(m_index);
         m_indexAwaitsOthersSaves = false;
+        // The next read of the index merges whatever waits.
+        m_fetchedWhileLocked = false;
         ++m_indexGeneration;
         if (!m_cryptor->isUnlocked())
             readAhead = std::move(m_summaryRowsReadAhead);

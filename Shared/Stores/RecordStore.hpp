@@ -325,6 +325,8 @@ private:
     // Taken up again by an unlock: the next reader first takes in what others saved while it was locked.
     // Guarded by `m_indexMutex`.
     mutable bool m_indexAwaitsOthersSaves = false;
+    // A sync brought records while the vault was locked: the unlock that takes up the index merges them.
+    std::atomic<bool> m_fetchedWhileLocked = false;
     // Read while the key was derived, for the index's next read. Guarded by `m_indexMutex`.
     mutable std::shared_ptr<SummaryRows> m_summaryRowsReadAhead;
     // A failed password ends the reads ahead begun before it: they keep nothing.

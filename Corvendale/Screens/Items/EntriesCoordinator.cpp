@@ -145,9 +145,6 @@ void EntriesCoordinator::authenticationStateDidUpdate()
     const auto& services = dependencies();
     if (!services.authenticationStore->authenticationState().isAuthenticated()) {
         m_hasAutoSelectedSearchSinceLastAuthentication = false;
-        const auto& shown = m_entriesVC->config();
-        if (shown && shown->authenticationState.isAuthenticated())
-            m_readsItemsAgain = true;
         if (std::dynamic_pointer_cast<SyncStatusC>(presentedViewController()))
             dismiss(true);
         return;
@@ -157,10 +154,6 @@ void EntriesCoordinator::authenticationStateDidUpdate()
     const bool inspectionModeActive = services.preferenceStore->isSafeForInspectionModeActivated();
     if (inspectionModeActive && selectedFilter() == Shared::EntryFilter::safeForInspection())
         setSelectedFilter(Shared::EntryFilter::allItems());
-    // The rows kept under a lock hold the summaries of the index it let go of: once the vault opens again
-    // they are read from the new one, or a large vault's summaries would be held twice.
-    if (std::exchange(m_readsItemsAgain, false))
-        m_entriesVC->setNeedsEntries();
     updateView(!inspectionModeActive);
     autoSelectSearchIfNeeded();
 }

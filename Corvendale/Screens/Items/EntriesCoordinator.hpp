@@ -168,8 +168,6 @@ private:
     std::shared_ptr<Shared::EntriesVC> m_entriesVC;
     FilterStore m_filterStore;
     bool m_hasAutoSelectedSearchSinceLastAuthentication = false;
-    // Whether the rows kept under a lock wait to be read again once the vault opens.
-    bool m_readsItemsAgain = false;
     std::shared_ptr<SelectionCache> m_selectionCache;
     std::vector<std::shared_ptr<Foundation::NSObject>> m_observers;
 };

@@ -2,6 +2,7 @@
 
 #include "Tests/Support/MainLoop.hpp"
 
+#include "Shared/Model/EntryIndex.hpp"
 #include "Shared/Stores/EntryObject.hpp"
 #include "Shared/Stores/Onboarding.hpp"
 #include "Shared/Stores/Vault.hpp"
@@ -13,6 +14,8 @@
 #include "Platform/CoreData/NSManagedObjectContext.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <thread>
 
 using namespace Shared;
@@ -136,8 +139,38 @@ TEST_F(RecordStoreSyncTests, ARecordFetchedWhileLockedWaitsForTheKeyAndIsNotPush
     EXPECT_EQ(waiting, std::vector<Foundation::String> {other});
 
     vault->cryptor->unlock(key->copy());
+    // The index the lock kept takes it in once the unlock merged it, off the main thread.
+    auto listed = [&] {
+        auto summaries = there->entryIndices(Entry::Filter::allItems(), Settings::Items::SortMethod::alphabetical);
+        return std::ranges::any_of(summaries, [](const EntryIndex& summary) { return summary.title == "Arrives locked"; });
+    };
+    EXPECT_TRUE(SharedTests::runMainLoopUntil(listed));
     EXPECT_EQ(there->entry(id)->password, "secret");
     EXPECT_FALSE(isLocallyModified(*there, id));
+}
+
+// Reading a fetched item merges it, and the index shows it as read: a lock keeps the index, and the details
+// of an item may be read at the unlock before anything else merges what a sync brought meanwhile.
+TEST_F(RecordStoreSyncTests, AnItemMergedAsItIsReadShowsSoInTheList)
+{
+    auto id = addEntry(*here, "Renamed elsewhere", "secret");
+    push(*here, *there, id);
+    ASSERT_EQ(there->entryIndices(Entry::Filter::allItems(), Settings::Items::SortMethod::alphabetical).size(), 1u);
+    auto renaming = here->makeEditingContext();
+    renaming->setText("Renamed", SystemField::title, id);
+    renaming->save();
+    auto record = saved(*here->ckRecordWithLocalModifications(id, zone));
+    vault->cryptor->lock();
+    auto& context = *there->managedObjectContext();
+    context.performAndWait([&] {
+        EntryObject::processRemotelyModified(record, context);
+        context.save();
+    });
+    vault->cryptor->unlock(key->copy());
+    EXPECT_EQ(there->entry(id)->title, "Renamed");
+    auto summaries = there->entryIndices(Entry::Filter::allItems(), Settings::Items::SortMethod::alphabetical);
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries.front().title, "Renamed");
 }
 
 TEST_F(RecordStoreSyncTests, DeletionsLeaveMarkersUntilPushed)

@@ -531,7 +531,8 @@ TEST_F(RecordStoreTests, AnUnlockWithTheSameKeyTakesUpTheIndexAndWhatOthersSaved
     vault->cryptor->lock();
     vault->cryptor->unlock(Cryptor::Key::random());
     EXPECT_TRUE(store->sharedEntryIndices(Filter::allItems(), SortMethod::alphabetical).empty());
-    EXPECT_TRUE(summary.expired());
+    // The index dropped is let go of on a worker.
+    EXPECT_TRUE(SharedTests::runMainLoopUntil([&] { return summary.expired(); }));
     vault->cryptor->lock();
     vault->cryptor->unlock(key.copy());
     EXPECT_EQ(titles(store->entryIndices(Filter::allItems(), SortMethod::alphabetical)), (std::vector<Foundation::String> {"Forum"}));

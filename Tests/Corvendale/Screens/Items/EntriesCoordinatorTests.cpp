@@ -215,9 +215,10 @@ TEST_F(EntriesCoordinatorTests, TheSearchFieldTakesTheKeyboardOncePerUnlockWithI
     EXPECT_FALSE(field->isFirstResponder()) << "once per unlock";
 }
 
-// The rows stay under a lock; an unlock reads the items once, so that the rows hold the summaries of the
-// index that unlock opened, whichever it is.
-TEST_F(EntriesCoordinatorTests, EachUnlockReadsTheItemsOnce)
+// The rows stay under a lock, and the store keeps their summaries' index: an unlock with nothing changed
+// asks the list for nothing (at a million items, applying even an empty change to the table takes half a
+// second of the main thread).
+TEST_F(EntriesCoordinatorTests, AnUnlockWithNothingChangedReadsNoItemsAgain)
 {
     addItem("Mail");
     auto coordinator = show();
@@ -225,14 +226,11 @@ TEST_F(EntriesCoordinatorTests, EachUnlockReadsTheItemsOnce)
     const int requests = coordinator->itemRequests;
 
     CorvendaleTests::lockAndUnlock(driver);
-    EXPECT_EQ(coordinator->itemRequests, requests + 1);
+    EXPECT_EQ(coordinator->itemRequests, requests);
     EXPECT_EQ(shown(*coordinator).size(), 1u);
-
-    coordinator->authenticationStateDidUpdate();
+    addItem("Bank");
     driver.settle();
-    EXPECT_EQ(coordinator->itemRequests, requests + 1) << "another report of the same unlock reads nothing again";
-    CorvendaleTests::lockAndUnlock(driver);
-    EXPECT_EQ(coordinator->itemRequests, requests + 2);
+    EXPECT_EQ(shown(*coordinator).size(), 2u) << "a change after the unlock shows as ever";
 }
 
 // As a large vault unlocks, its store is busy reading the index for the list; what the unlock asks of the
