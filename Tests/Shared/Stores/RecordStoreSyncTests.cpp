@@ -65,6 +65,16 @@ protected:
         return record;
     }
 
+    // A record of the account saved into `there` as a fetch does, before the sync engine tells the store.
+    void fetchIntoThere(const std::shared_ptr<CloudKit::CKRecord>& record)
+    {
+        auto& context = *there->managedObjectContext();
+        context.performAndWait([&] {
+            EntryObject::processRemotelyModified(record, context);
+            context.save();
+        });
+    }
+
     static bool isLocallyModified(RecordStore& store, const Foundation::String& id)
     {
         auto& context = *store.managedObjectContext();
@@ -124,12 +134,9 @@ TEST_F(RecordStoreSyncTests, ARecordFetchedWhileLockedWaitsForTheKeyAndIsNotPush
     there->setFavorite({other}, true);
     auto record = saved(*here->ckRecordWithLocalModifications(id, zone));
     vault->cryptor->lock();
-    auto& context = *there->managedObjectContext();
-    context.performAndWait([&] {
-        EntryObject::processRemotelyModified(record, context);
-        context.save();
-    });
+    fetchIntoThere(record);
     there->didModifyRemotely({id});
+    auto& context = *there->managedObjectContext();
     auto waiting = context.performAndWait([&] {
         std::vector<Foundation::String> names;
         for (const auto& object : context.fetch(EntryObject::locallyModified(0)))
@@ -161,11 +168,7 @@ TEST_F(RecordStoreSyncTests, AnItemMergedAsItIsReadShowsSoInTheList)
     renaming->save();
     auto record = saved(*here->ckRecordWithLocalModifications(id, zone));
     vault->cryptor->lock();
-    auto& context = *there->managedObjectContext();
-    context.performAndWait([&] {
-        EntryObject::processRemotelyModified(record, context);
-        context.save();
-    });
+    fetchIntoThere(record);
     vault->cryptor->unlock(key->copy());
     EXPECT_EQ(there->entry(id)->title, "Renamed");
     auto summaries = there->entryIndices(Entry::Filter::allItems(), Settings::Items::SortMethod::alphabetical);
