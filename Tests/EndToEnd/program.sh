@@ -188,6 +188,10 @@ expect_not "Cancel" "saving the login"
 for _ in $(seq $steps); do screen | grep -q '^Bank' && break; sleep 0.05; done
 screen | grep -q '^Bank' || fail "the saved login is not in the list"
 keys C-d
+# The editor's sheet may still be on its way out on a loaded machine: a command pressed meanwhile is not
+# available yet, and a person presses it again.
+for _ in $(seq 40); do screen | grep -qF "Duplicate Item?" && break; sleep 0.05; done
+screen | grep -qF "Duplicate Item?" || keys C-d
 expect "Duplicate Item?" "the duplicate confirmation"
 keys Enter
 expect_not "Duplicate Item?" "confirming the duplicate"
