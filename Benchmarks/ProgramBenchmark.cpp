@@ -409,6 +409,17 @@ double median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// On the lock screen: the master password typed, then Return to the list drawn.
+double timedUnlock(Program& program)
+{
+    program.send(std::string("type ") + masterPassword);
+    program.screen();
+    auto start = Clock::now();
+    program.send("key Return");
+    program.waitFor(firstTitle, 120);
+    return since(start);
+}
+
 void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
 {
     const auto run = folder.parent_path() / ("run-" + std::to_string(count));
@@ -417,16 +428,11 @@ void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
 
     Program first(run / "first", container);
     first.waitFor("Is Locked");
-    first.send(std::string("type ") + masterPassword);
-    first.screen();
-    auto start = Clock::now();
-    first.send("key Return");
-    first.waitFor(firstTitle, 120);
-    const double unlock = since(start);
+    const double unlock = timedUnlock(first);
 
     first.send("key f command");
     first.screen();
-    start = Clock::now();
+    auto start = Clock::now();
     first.send("type q");
     first.waitFor(searchedTitle, 120);
     const double search = since(start);
@@ -459,12 +465,7 @@ void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
         fail("no item was selected before the lock");
     first.send("key l command");
     first.waitFor("Is Locked");
-    first.send(std::string("type ") + masterPassword);
-    first.screen();
-    start = Clock::now();
-    first.send("key Return");
-    first.waitFor(firstTitle, 120);
-    const double unlockAgain = since(start);
+    const double unlockAgain = timedUnlock(first);
 
     Program second(run / "second", container);
     second.unlock();
@@ -494,12 +495,7 @@ void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
     {
         Program again(run / "first", container);
         again.waitFor("Is Locked");
-        again.send(std::string("type ") + masterPassword);
-        again.screen();
-        start = Clock::now();
-        again.send("key Return");
-        again.waitFor(firstTitle, 120);
-        unlockAtRest = since(start);
+        unlockAtRest = timedUnlock(again);
         again.quit();
     }
 

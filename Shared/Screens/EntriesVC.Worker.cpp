@@ -2,10 +2,7 @@
 
 #include "Shared/Screens/EntriesSearch.hpp"
 
-#include "Platform/Foundation/DispatchQueue.hpp"
-
 #include <algorithm>
-#include <malloc.h>
 #include <numeric>
 
 namespace Shared {
@@ -126,22 +123,6 @@ ChangeSet rowChanges(const EntriesVCRows& from, const EntriesVCRows& to, const s
     std::vector<ChangeSet::ItemDifferences> sections;
     sections.push_back({0, 0, std::move(differences)});
     return ChangeSet(ChangeSet::UpdateAction::animate({}, std::move(sections)));
-}
-
-// A vault's worth of items is let go of on a worker once the last rows holding it go, and its pages go
-// back to the system: when the rows held the only summaries left of an index read anew (another key, a
-// store read whole again), the process would otherwise stay that much larger.
-std::shared_ptr<const EntriesVCRows::Items> makeItems(std::vector<EntriesVCRows::Summary> summaries)
-{
-    constexpr std::size_t letGoApart = 10'000;
-    if (summaries.size() < letGoApart)
-        return std::make_shared<const EntriesVCRows::Items>(std::move(summaries));
-    return std::shared_ptr<const EntriesVCRows::Items>(new EntriesVCRows::Items(std::move(summaries)), [](const EntriesVCRows::Items* items) {
-        Foundation::DispatchQueue::global()->async([items] {
-            delete items;
-            ::malloc_trim(0);
-        });
-    });
 }
 
 // Every old word is part of a new one: what the new words find, the old ones found too.
@@ -310,7 +291,7 @@ EntriesVCWorker::Result EntriesVCWorker::run(const Request& request)
     auto items = previous->items();
     bool itemsArrived = request.items.has_value() || request.searchableFields != m_fields;
     if (request.items)
-        items = makeItems(request.items->read());
+        items = std::make_shared<const EntriesVCRows::Items>(request.items->read());
     m_fields = request.searchableFields;
     // The first list to show (on unlocking) brings its search texts along: a person may type the moment
     // it shows, and a search without them reads every item, which at a million items takes most of a
