@@ -129,7 +129,8 @@ void EntriesVC::whenRowsArrive(std::function<void(EntriesVC&)> request)
 
 void EntriesVC::show(std::shared_ptr<const EntriesVCRows> rows, const Basalwork::ChangeSet& changes, bool itemsArrived)
 {
-    auto apply = [&] { m_rows = std::move(rows); };
+    std::shared_ptr<const EntriesVCRows> retired;
+    auto apply = [&] { retired = std::exchange(m_rows, std::move(rows)); };
     if (isViewLoaded()) {
         // One change from what the table shows to what it is to show, so rows that stay keep their
         // cells, their place on screen and their selection.
@@ -139,6 +140,10 @@ void EntriesVC::show(std::shared_ptr<const EntriesVCRows> rows, const Basalwork:
     } else {
         apply();
     }
+    // The rows shown before may hold the last hold on a large list's items: they are let go of on the
+    // worker, where letting go of a hundred thousand summaries does not hold up the main loop.
+    if (retired && m_workQueue)
+        m_workQueue->async([retired = std::move(retired)]() mutable { retired.reset(); });
     bool selectionChanged = false;
     if (itemsArrived) {
         m_hasItems = true;

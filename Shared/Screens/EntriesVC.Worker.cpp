@@ -36,9 +36,9 @@ std::vector<ShownRows> sectionsOf(const EntriesVCRows& rows)
     return {std::move(section)};
 }
 
-// More rows left out or let in than this, and the table is reloaded rather than told of each: it shows the
-// same, and costs only the rows on screen instead of every row of a large list (a search's first letter
-// leaves out nearly all of a million).
+// More rows left out, let in, changed or moved than this, and the table is reloaded rather than told of each:
+// it shows the same, and costs only the rows on screen instead of every row of a large list (a search's
+// first letter leaves out nearly all of a million; another sort order moves nearly every row).
 constexpr std::size_t reloadAboveDifferences = 10'000;
 
 // Two selections of the same items in the same order differ only by rows left out and rows let in.
@@ -120,6 +120,9 @@ ChangeSet rowChanges(const EntriesVCRows& from, const EntriesVCRows& to, const s
         if (newRow != static_cast<std::int64_t>(oldRow) - removalsBefore[oldRow] + insertions)
             differences.push_back(Difference::moved(oldRow, newRow));
     }
+    // Another order (a new sort) moves nearly every row.
+    if (differences.size() > reloadAboveDifferences)
+        return ChangeSet(ChangeSet::UpdateAction::reload());
     std::vector<ChangeSet::ItemDifferences> sections;
     sections.push_back({0, 0, std::move(differences)});
     return ChangeSet(ChangeSet::UpdateAction::animate({}, std::move(sections)));

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <string>
 #include <vector>
@@ -155,6 +156,30 @@ TEST_F(EntriesVCTests, ASearchLeavingOutMostOfALargeListReloadsItAndKeepsTheSele
     EXPECT_EQ(shown().size(), 12'004u);
     EXPECT_EQ(table->indexPathForSelectedRow(), row(1));
     EXPECT_TRUE(driver.core().find("Router"));
+}
+
+// Another sort order moves nearly every row of a large list: the table is reloaded once, not told of each
+// move, and the selected item stays selected at its new row.
+TEST_F(EntriesVCTests, AnotherOrderOfALargeListReloadsItAndKeepsTheSelection)
+{
+    const auto& table = list->tableView();
+    for (int i = 0; i < 12'000; ++i)
+        delegate->entries.push_back(RecordingEntriesDelegate::entry("n" + std::to_string(i), "Note " + std::to_string(i)));
+    EntriesVC::Config config;
+    config.sortMethod = Settings::Items::SortMethod::modifiedAt; // asks for the items again
+    push(config);
+    driver.tap("Mail");
+    auto updates = table->appliedUpdates().size();
+
+    std::ranges::reverse(delegate->entries);
+    config.sortMethod = Settings::Items::SortMethod::modifiedAtDesc;
+    push(config);
+    ASSERT_EQ(shown().size(), 12'004u);
+    EXPECT_EQ(shown().front(), "n11999");
+    EXPECT_EQ(table->appliedUpdates().size(), updates) << "no update names the 12,004 rows moved";
+    EXPECT_EQ(list->selectedEntryIDs(), std::vector<String> {"2"});
+    EXPECT_EQ(table->indexPathForSelectedRow(), Foundation::IndexPath::withRow(12'002, 0));
+    EXPECT_TRUE(driver.core().find("Note 11999"));
 }
 
 namespace {
