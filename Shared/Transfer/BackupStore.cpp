@@ -342,24 +342,28 @@ void BackupStore::writeBackup(const Foundation::URL& destination, const KeyMater
         if (progress.isCancelled())
             throw BackupStoreError::cancelled();
     };
-    auto entries = m_recordStore->allEntries();
     std::vector<Foundation::String> unreadable;
     auto attachments = m_recordStore->allAttachments(&unreadable);
-    progress.setTotalUnitCount(static_cast<std::int64_t>(entries.size() + attachments.size()) + 1);
     BackupFile::Header header {Foundation::Date::now(), material.keyDerivation, material.wrappedVaultKey, material.createdAt,
                                material.masterPasswordChangedAt};
     BackupFile::Writer writer(destination, header, backupKey);
 
+    // The items are read a batch at a time, each let go of once in the text: a large vault's items and
+    // their text are never held whole at once.
     std::string json;
     VaultDocument::beginJSON(json);
     std::int64_t done = 0;
-    for (const auto& entry : entries) {
-        VaultDocument::appendJSONItem(json, entry, done == 0);
-        if ((++done & 0xff) == 0) {
-            checkCancellation();
-            progress.setCompletedUnitCount(done);
-        }
-    }
+    m_recordStore->readEntries(
+        true, [&](std::size_t count) { progress.setTotalUnitCount(static_cast<std::int64_t>(count + attachments.size()) + 1); },
+        [&](std::vector<Entry>& batch) {
+            for (const auto& entry : batch) {
+                VaultDocument::appendJSONItem(json, entry, done == 0);
+                if ((++done & 0xff) == 0) {
+                    checkCancellation();
+                    progress.setCompletedUnitCount(done);
+                }
+            }
+        });
     VaultDocument::endJSON(json, attachments);
     std::vector<std::uint8_t> frame {itemsFrame};
     appendNumber(frame, json.size(), 8);

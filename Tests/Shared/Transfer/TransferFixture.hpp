@@ -61,6 +61,12 @@ public:
         std::lock_guard lock(m_mutex);
         return m_entries;
     }
+    // Its items are read all at once, as a store that cannot open them a batch at a time does.
+    void readEntries(bool includingTrashed, const std::function<void(std::size_t count)>& counted,
+                     const std::function<void(std::vector<Shared::Entry>& batch)>& batch) const override
+    {
+        Shared::Exporter::RecordSource::readEntries(includingTrashed, counted, batch);
+    }
     std::vector<Shared::Attachment> allAttachments(std::vector<Foundation::String>* = nullptr) const override
     {
         std::lock_guard lock(m_mutex);
