@@ -83,8 +83,10 @@ void DatabaseFolder::compactIfDue()
     snapshot.date = Foundation::Date::now();
     auto namer = [](const CKAsset& asset) { return fs::path(asset.fileURL()->path().utf8()).filename().string(); };
     std::vector<ChangeBatch::Span> spans;
+    const auto path = batchesPath() + "/" + snapshot.fileName();
+    ServiceState::shared().noteOwnBatch(path);
     try {
-        AtomicFile::write(batchesPath() + "/" + snapshot.fileName(), snapshot.encoded(m_container, m_account, namer, &spans));
+        AtomicFile::write(path, snapshot.encoded(m_container, m_account, namer, &spans));
     } catch (...) {
         // The batches stay as they are; the next save tries again.
         return;

@@ -112,7 +112,8 @@ void PushWatcher::run(int descriptor)
             if (event->len == 0)
                 continue;
             std::string name(event->name);
-            if (name.starts_with(".") || !name.ends_with(".batch"))
+            // A snapshot that arrives, or comes back repaired, brings changes as a batch does.
+            if (name.starts_with(".") || !(name.ends_with(".batch") || name.ends_with(".snapshot")))
                 continue;
             std::string directory;
             std::string container;

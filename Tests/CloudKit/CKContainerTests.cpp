@@ -12,6 +12,8 @@
 #include "Tests/Support/Files.hpp"
 #include "Tests/Support/MainLoop.hpp"
 
+#include <chrono>
+#include <filesystem>
 #include <future>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,25 +103,40 @@ TEST_F(CKContainerTests, NotificationsAreMadeOnlyFromTheServicesPayloads)
     EXPECT_FALSE(CKNotification::fromRemoteNotificationDictionary(Dictionary {{"ck", Dictionary {{"container", "x"}}}}));
 }
 
-TEST_F(CKContainerTests, ABatchFromAnotherDeviceIsPushedOnTheMainQueue)
+TEST_F(CKContainerTests, ABatchOrSnapshotFromAnotherDeviceIsPushedOnTheMainQueue)
 {
     std::vector<std::shared_ptr<CKNotification>> pushes;
     auto token = PushDelivery::addHandler([&](const Foundation::PropertyListValue::Dictionary& userInfo) {
         pushes.push_back(CKNotification::fromRemoteNotificationDictionary(userInfo));
-        Foundation::RunLoop::main()->stop();
     });
+    // The watcher's thread hands pushes to the main queue: the loop turns until `count` came (ten
+    // seconds at most).
+    auto waitForPushes = [&](std::size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (pushes.size() < count && std::chrono::steady_clock::now() < deadline) {
+            Foundation::RunLoop::main()->waitForWork(0.1);
+            Foundation::RunLoop::main()->runUntilIdle();
+        }
+    };
+    // Another device's file arrives, as a file-sync tool would put it in place.
+    auto arrive = [&](const std::string& name) {
+        TestSupport::writeText(batchesFolder() / ".incoming", "{}");
+        std::filesystem::rename(batchesFolder() / ".incoming", batchesFolder() / name);
+    };
     ASSERT_TRUE(modifyZones(database(), {zoneID}).isSuccess()); // this process's own change: no push
-    // Another device's batch arrives, as a file-sync tool would put it in place.
-    auto other = batchesFolder() / (std::string(32, 'c') + "-1.batch");
-    TestSupport::writeText(batchesFolder() / ".incoming", "{}");
-    std::filesystem::rename(batchesFolder() / ".incoming", other);
-    Foundation::RunLoop::main()->run();
-    TestSupport::runMainLoopUntilIdle();
-    PushDelivery::removeHandler(token);
-
+    arrive(std::string(32, 'c') + "-1.batch");
+    waitForPushes(1);
     ASSERT_EQ(pushes.size(), 1u);
     ASSERT_TRUE(pushes[0]);
     EXPECT_EQ(pushes[0]->containerIdentifier()->utf8(), containerIdentifier);
+
+    // A conflict copy brings nothing; a snapshot (arriving, or coming back repaired) brings changes.
+    arrive(std::string(32, 'c') + "-1 (conflicted copy).txt");
+    arrive(std::string(32, 'c') + "-2.snapshot");
+    waitForPushes(2);
+    TestSupport::runMainLoopUntilIdle();
+    PushDelivery::removeHandler(token);
+    EXPECT_EQ(pushes.size(), 2u);
 }
 
 TEST_F(CKContainerTests, ALongLivedSaveOutlivesTheProcessThatAddedIt)
