@@ -124,11 +124,16 @@ bool AuthenticationCoordinator::hasFinishedInitialFetch() const
     if (!sync)
         return true;
     using Status = Syncwright::SyncStatus;
+    const auto& remote = sync->cloudKitRemote();
+    if (remote->mostRecentCompletedFetchDate())
+        return true;
+    // Batches of the account that could not be read may hold its master password: a vault made here
+    // meanwhile would split the account in two. The sync is tried again as the files come or change.
+    if (remote->didLastFetchLeaveBatchesUnread())
+        return false;
     // A sync that came to an end (done, stopped or failed), or syncing that is off.
     auto status = sync->syncStatus();
-    if (status.is<Status::UpToDate>() || status.is<Status::Idle>() || status.is<Status::Failed>() || status.is<Status::Disabled>())
-        return true;
-    return sync->cloudKitRemote()->mostRecentCompletedFetchDate().has_value();
+    return status.is<Status::UpToDate>() || status.is<Status::Idle>() || status.is<Status::Failed>() || status.is<Status::Disabled>();
 }
 
 void AuthenticationCoordinator::showAuthenticationWindow()

@@ -103,6 +103,8 @@ void CloudKitRemote::run(std::vector<Request> requests)
         }();
         if (outcome.didCompleteFetch)
             dates.completedFetch = now;
+        if (outcome.didCompleteFetch || outcome.leftBatchesUnread)
+            m_lastFetchLeftBatchesUnread = outcome.leftBatchesUnread;
         if (outcome.kind == SyncOperation::Outcome::Kind::synced)
             dates.successfulSync = now;
         setDates(dates);
@@ -219,6 +221,7 @@ void CloudKitRemote::stop()
 void CloudKitRemote::reset()
 {
     setDates({});
+    m_lastFetchLeftBatchesUnread = false;
 }
 
 void CloudKitRemote::deleteRemoteData(const std::shared_ptr<Foundation::DispatchQueue>& queue,

@@ -10,6 +10,7 @@
 #include "Platform/Foundation/Result.hpp"
 #include "Platform/Foundation/String.hpp"
 
+#include <atomic>
 #include <concepts>
 #include <condition_variable>
 #include <cstdint>
@@ -76,6 +77,9 @@ public:
 
     std::optional<Foundation::Date> mostRecentSuccessfulSyncDate() const;
     std::optional<Foundation::Date> mostRecentCompletedFetchDate() const;
+    // Whether the last fetch left batches of the container unread (damaged, or missing between others):
+    // the account may hold more than this installation has, its master password included.
+    bool didLastFetchLeaveBatchesUnread() const { return m_lastFetchLeftBatchesUnread; }
     // The signed-in account; nothing when nobody is signed in or it cannot be told. Waits for the service.
     std::optional<Foundation::String> ckAccountIdentifier() const;
 
@@ -132,6 +136,7 @@ private:
     std::thread::id m_syncThread;
     std::vector<Request> m_waiting;
     Dates m_dates;
+    std::atomic<bool> m_lastFetchLeftBatchesUnread = false;
 };
 
 } // namespace Syncwright

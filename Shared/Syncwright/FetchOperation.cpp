@@ -23,7 +23,7 @@ void noteUnreadableBatches(SyncOperation& sync, const Foundation::ErrorPtr& erro
         error->raise();
     for (const auto& [itemID, itemError] : partial->partialErrorsByItemID()) {
         if (std::holds_alternative<Foundation::String>(itemID))
-            sync.note(itemError);
+            sync.noteUnreadableBatch(itemError);
     }
 }
 

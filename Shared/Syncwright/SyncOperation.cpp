@@ -41,7 +41,11 @@ SyncOperation::Outcome SyncOperation::run()
         setUp();
         // Fetching first merges what other devices changed before this device's changes go out on top.
         FetchOperation(*this).run();
-        outcome.didCompleteFetch = true;
+        {
+            std::lock_guard lock(m_mutex);
+            outcome.leftBatchesUnread = m_leftBatchesUnread;
+        }
+        outcome.didCompleteFetch = !outcome.leftBatchesUnread;
         PushOperation(*this).run();
         throwIfCancelled();
     } catch (...) {
@@ -101,6 +105,15 @@ void SyncOperation::note(Foundation::ErrorPtr error)
             return;
     }
     m_noted.push_back(std::move(error));
+}
+
+void SyncOperation::noteUnreadableBatch(Foundation::ErrorPtr error)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_leftBatchesUnread = true;
+    }
+    note(std::move(error));
 }
 
 void SyncOperation::zoneWasDeleted(const Foundation::Error& error)

@@ -34,8 +34,10 @@ public:
         enum class Kind { synced, disabled, cancelled, failed };
         Kind kind = Kind::synced;
         std::optional<SyncStatus::Failure> failure;
-        // Whether the fetch ran to its end (also when the sync failed afterwards).
+        // Whether the fetch ran to its end having read every batch (also when the sync failed afterwards).
         bool didCompleteFetch = false;
+        // Whether the fetch left batches unread: damaged, or missing between others.
+        bool leftBatchesUnread = false;
     };
 
     SyncOperation(std::shared_ptr<CloudKit::CKContainer> container, CloudKit::CKRecordZoneID zoneID,
@@ -55,6 +57,8 @@ public:
     bool isCancelled() const { return m_cancelled.load(); }
     // A failure that spoils part of the sync without ending it.
     void note(Foundation::ErrorPtr error);
+    // A batch the fetch could not read: noted as any other, and the fetch counts as incomplete.
+    void noteUnreadableBatch(Foundation::ErrorPtr error);
     // The zone is gone: the delegate hears, and the sync ends with the failure of that kind.
     [[noreturn]] void zoneWasDeleted(const Foundation::Error& error);
 
@@ -76,6 +80,7 @@ private:
     std::mutex m_mutex;
     std::shared_ptr<CloudKit::CKDatabaseOperation> m_current;
     std::vector<Foundation::ErrorPtr> m_noted;
+    bool m_leftBatchesUnread = false;
 };
 
 } // namespace Syncwright

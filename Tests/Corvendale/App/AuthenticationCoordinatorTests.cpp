@@ -16,7 +16,9 @@
 #include "Tests/Support/Driver.hpp"
 #include "Tests/Support/Files.hpp"
 
+#include "Platform/CloudKit/CKContainer.hpp"
 #include "Platform/CloudKit/CKSimulation.hpp"
+#include "Platform/CloudKit/ServiceState.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/LocalAuthentication/LAContext.hpp"
@@ -514,6 +516,45 @@ TEST_F(FirstLaunch, ASyncStartingWhileTheMasterPasswordIsTypedKeepsTheScreenAndT
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->entryText, String(CorvendaleTests::masterPassword));
     coordinator->didUpdateEntryText(String(), *coordinator->authenticationVC());
+}
+
+// A new installation on an account whose container holds a batch it cannot read: that batch may hold the
+// account's master password, and a vault made here would split the account in two. The screen waits
+// until the batch is read (or gone), and only then offers to make a master password.
+class FirstLaunchOverADamagedContainer : public CorvendaleTests::Program {
+protected:
+    void beforeLaunch() override
+    {
+        CloudKit::CKSimulation::setAccount(String("_localAccount"));
+        m_batch = std::filesystem::path(CloudKit::ServiceState::shared().rootFolder()) / dependencies().syncCoordinator->cloudKitRemote()->ckContainer()->containerIdentifier().utf8()
+            / "_localAccount" / "Batches" / (std::string(32, 'd') + "-1.batch");
+        std::filesystem::create_directories(m_batch.parent_path());
+        TestSupport::writeText(m_batch, "{\"format\":\"CloudKit change batch\",\"version\":2,\"checks");
+    }
+    void TearDown() override
+    {
+        Program::TearDown();
+        CloudKit::CKSimulation::setAccount(std::nullopt);
+    }
+    std::filesystem::path m_batch;
+};
+
+TEST_F(FirstLaunchOverADamagedContainer, WaitsForTheUnreadBatchBeforeOfferingToCreateAMasterPassword)
+{
+    const auto& sync = dependencies().syncCoordinator;
+    ASSERT_TRUE(sync->cloudKitRemote()->didLastFetchLeaveBatchesUnread());
+    EXPECT_TRUE(sync->syncStatus().is<Syncwright::SyncStatus::Failed>()) << sync->syncStatus().description();
+    EXPECT_EQ(screenState(), VState::indexOf<VState::WaitingForInitialFetch>);
+
+    sync->sync();
+    settle();
+    EXPECT_EQ(screenState(), VState::indexOf<VState::WaitingForInitialFetch>) << "every sync meets the batch again";
+
+    std::filesystem::remove(m_batch);
+    sync->sync();
+    settle();
+    EXPECT_TRUE(sync->syncStatus().is<Syncwright::SyncStatus::UpToDate>()) << sync->syncStatus().description();
+    EXPECT_EQ(screenState(), VState::indexOf<VState::CreateMasterPassword>);
 }
 
 TEST_F(FirstLaunch, OffersTheTipsWhileCreatingAndTheBackupFolderStartsInDocumentsThenInTheChosenOne)

@@ -18,6 +18,7 @@ void Program::SetUp()
     m_previousBundle = Foundation::Bundle::main();
     auto info = std::filesystem::path(CORVENDALE_SOURCE_DIR) / "Corvendale";
     Foundation::Bundle::setMain(Foundation::Bundle::atPath(info.string()));
+    beforeLaunch();
     UIKit::UIApplication::shared()->launch(Foundation::make<Corvendale::AppDelegate>());
     settle();
     // The launch's sync ends before the test begins: a running sync without a first fetch holds the

@@ -34,6 +34,8 @@ class Program : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // What the program finds at its launch: by default nobody is signed in.
+    virtual void beforeLaunch() {}
 
     std::shared_ptr<Foundation::Bundle> m_previousBundle;
 

@@ -131,6 +131,26 @@ TEST_F(BadInputTests, UnusableBatchesAreSkippedWithAnErrorTheStatusShows)
     EXPECT_TRUE(second->delegate->lastStatus().is<SyncStatus::UpToDate>());
 }
 
+// A new installation whose first fetch leaves batches unread has not fetched the account: what it could
+// not read may be the account's master password, and the program must not offer to make another.
+TEST_F(BadInputTests, AFirstFetchThatLeavesBatchesUnreadIsNotACompletedFetch)
+{
+    first->add("a", "Alpha");
+    ASSERT_TRUE(first->sync().isSuccess());
+    placeBatch(1, "not a batch at all");
+
+    Installation third(installationFolder("third"));
+    ASSERT_TRUE(third.sync().isFailure());
+    EXPECT_TRUE(third.remote->didLastFetchLeaveBatchesUnread());
+    EXPECT_FALSE(third.remote->mostRecentCompletedFetchDate());
+    EXPECT_EQ(third.notes(), (Notes {{"a", "Alpha"}})) << "everything else arrived";
+
+    std::filesystem::remove(batchesFolder() / (std::string(32, 'd') + "-1.batch"));
+    ASSERT_TRUE(third.sync().isSuccess());
+    EXPECT_FALSE(third.remote->didLastFetchLeaveBatchesUnread());
+    EXPECT_TRUE(third.remote->mostRecentCompletedFetchDate());
+}
+
 TEST_F(BadInputTests, RecordsTheStoreCannotTakeInFailEverySyncUntilTheyAreTakenIn)
 {
     first->add("a", "Alpha");
