@@ -498,11 +498,12 @@ void UITableView::recordUpdate(Update update)
     m_appliedRowCount += update.rows.size();
     m_appliedUpdates.push_back(std::move(update));
     // A long-running table keeps its recent changes only: a search over a large list removes and
-    // inserts that many rows each time.
-    std::size_t dropped = 0;
-    while (m_appliedUpdates.size() - dropped > 1 && m_appliedRowCount > maximumAppliedRowCount)
-        m_appliedRowCount -= m_appliedUpdates[dropped++].rows.size();
-    m_appliedUpdates.erase(m_appliedUpdates.begin(), m_appliedUpdates.begin() + static_cast<std::ptrdiff_t>(dropped));
+    // inserts that many rows each time. Taken from the front one at a time, as a batch of many moves
+    // lets go of one old change per move.
+    while (m_appliedUpdates.size() > 1 && m_appliedRowCount > maximumAppliedRowCount) {
+        m_appliedRowCount -= m_appliedUpdates.front().rows.size();
+        m_appliedUpdates.pop_front();
+    }
 }
 
 // A change outside any batch is a batch of its own.

@@ -5,6 +5,7 @@
 #include "Platform/UIKit/UIScrollView.hpp"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -105,7 +106,7 @@ public:
     // The changes applied to the rows, oldest first, as the table received them: every one, unless
     // together they name more than `maximumAppliedRowCount` rows, when the oldest are let go.
     static constexpr std::size_t maximumAppliedRowCount = 65'536;
-    const std::vector<Update>& appliedUpdates() const { return m_appliedUpdates; }
+    const std::deque<Update>& appliedUpdates() const { return m_appliedUpdates; }
 
     // Selection: one row at a time, or several where multiple selection is allowed (while editing, where
     // it is allowed during editing). Selecting in code tells the delegate nothing; a tap on a row
@@ -227,7 +228,7 @@ private:
 
     int m_batchDepth = 0;
     std::shared_ptr<PendingUpdates> m_pending;
-    std::vector<Update> m_appliedUpdates;
+    std::deque<Update> m_appliedUpdates;
     std::size_t m_appliedRowCount = 0;
 
     std::set<Foundation::IndexPath> m_selectedRows;

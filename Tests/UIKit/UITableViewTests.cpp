@@ -362,6 +362,25 @@ TEST_F(TableTest, TheRecordOfAppliedChangesKeepsTheNewestWithinItsBudget)
     EXPECT_EQ(table->appliedUpdates().back().kind, UITableView::Update::Kind::insertRows);
 }
 
+// A batch of many moves names two rows a move: past the budget each move lets go of the oldest one, and
+// what stays is the newest moves in the order they came.
+TEST_F(TableTest, ABatchOfManyMovesKeepsTheNewestWithinTheBudget)
+{
+    const std::int64_t count = 40'000;
+    rows->counts = {count};
+    table->reloadData();
+    table->performBatchUpdates([&] {
+        for (std::int64_t row = 0; row < count; ++row)
+            table->moveRow(IndexPath::withRow(row, 0), IndexPath::withRow(count - 1 - row, 0));
+    });
+    const auto& updates = table->appliedUpdates();
+    const auto kept = static_cast<std::int64_t>(UITableView::maximumAppliedRowCount / 2);
+    ASSERT_EQ(static_cast<std::int64_t>(updates.size()), kept);
+    EXPECT_EQ(updates.front().kind, UITableView::Update::Kind::moveRow);
+    EXPECT_EQ(updates.front().rows, (std::vector {IndexPath::withRow(count - kept, 0), IndexPath::withRow(kept - 1, 0)}));
+    EXPECT_EQ(updates.back().rows, (std::vector {IndexPath::withRow(count - 1, 0), IndexPath::withRow(0, 0)}));
+}
+
 TEST_F(TableTest, BatchCompletionRunsAfterTheAnimation)
 {
     bool finished = false;
