@@ -32,13 +32,16 @@ std::optional<std::vector<Foundation::IndexPath>> UITableView::indexPathsForSele
 void UITableView::selectRow(const std::optional<Foundation::IndexPath>& at, bool /*animated*/, ScrollPosition scrollPosition)
 {
     if (!at || !selectsMultiple()) {
-        for (const auto& row : std::set(m_selectedRows))
-            if (row != at)
-                deselectRow(row, false);
+        // Only the cells on screen show the selection: a large selection ends in one step.
+        for (const auto& [indexPath, cell] : m_visibleCells)
+            if (indexPath != at && m_selectedRows.contains(indexPath))
+                cell->setIsSelected(false, false);
+        m_selectedRows.clear();
     }
     if (!at)
         return;
-    m_selectedRows.insert(*at);
+    // Many rows are selected in order: each goes in after the last in constant time.
+    m_selectedRows.insert(m_selectedRows.end(), *at);
     if (scrollPosition != ScrollPosition::none)
         scrollToRow(*at, scrollPosition, false);
     if (auto cell = cellForRow(*at))
