@@ -632,18 +632,31 @@ bool UIInteractionDriver::moveTableSelection(std::int64_t rows)
     auto table = arrowTable();
     if (!table)
         return false;
-    // Rows counted across sections, so that the arrows pass from one section into the next.
-    std::vector<Foundation::IndexPath> all;
+    // Rows counted across sections, so that the arrows pass from one section into the next; only the
+    // sections' counts are walked, not their rows.
+    std::vector<std::int64_t> counts;
+    std::int64_t total = 0;
     for (std::int64_t section = 0; section < table->numberOfSections(); ++section)
-        for (std::int64_t row = 0; row < table->numberOfRows(section); ++row)
-            all.push_back(Foundation::IndexPath::withRow(row, section));
-    if (all.empty())
+        total += counts.emplace_back(std::max<std::int64_t>(0, table->numberOfRows(section)));
+    if (total == 0)
         return false;
-    std::int64_t target = rows > 0 ? 0 : static_cast<std::int64_t>(all.size()) - 1;
-    if (auto current = keyboardRow(*table))
-        if (auto at = std::ranges::find(all, *current); at != all.end())
-            target = std::clamp<std::int64_t>((at - all.begin()) + rows, 0, static_cast<std::int64_t>(all.size()) - 1);
-    const auto& indexPath = all[static_cast<std::size_t>(target)];
+    std::int64_t target = rows > 0 ? 0 : total - 1;
+    if (auto current = keyboardRow(*table); current && current->section() >= 0 && current->section() < std::ssize(counts)
+        && current->row() >= 0 && current->row() < counts[static_cast<std::size_t>(current->section())]) {
+        std::int64_t at = current->row();
+        for (std::int64_t section = 0; section < current->section(); ++section)
+            at += counts[static_cast<std::size_t>(section)];
+        target = std::clamp<std::int64_t>(at + rows, 0, total - 1);
+    }
+    auto indexPath = Foundation::IndexPath::withRow(target, 0);
+    for (std::int64_t section = 0; section < std::ssize(counts); ++section) {
+        const auto count = counts[static_cast<std::size_t>(section)];
+        if (target < count) {
+            indexPath = Foundation::IndexPath::withRow(target, section);
+            break;
+        }
+        target -= count;
+    }
     m_keyboardRowTable = table;
     m_keyboardRow = indexPath;
     if (table->selectionFollowsFocus() && table->indexPathForSelectedRow() == indexPath)

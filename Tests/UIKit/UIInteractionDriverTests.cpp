@@ -70,7 +70,10 @@ public:
         }
         setView(view);
     }
-    std::int64_t numberOfRowsInSection(UITableView&, std::int64_t) override { return 4; }
+    // Rows by section.
+    std::vector<std::int64_t> rowCounts {4};
+    std::int64_t numberOfSections(UITableView&) override { return std::ssize(rowCounts); }
+    std::int64_t numberOfRowsInSection(UITableView&, std::int64_t section) override { return rowCounts[static_cast<std::size_t>(section)]; }
     std::shared_ptr<UITableViewCell> cellForRowAt(UITableView& tableView, const IndexPath& indexPath) override
     {
         auto cell = tableView.dequeueReusableCell("Row", indexPath);
@@ -644,6 +647,34 @@ TEST_F(DrivenWindow, AFocusGroupIsOneStopEnteredAtItsPreferredItemWhoseArrowsAnd
     ASSERT_TRUE(core.focus(last));
     EXPECT_TRUE(core.pressNavigating("Up"));
     EXPECT_EQ(g_log, (std::vector<std::string> {"chose banana", "chose apple", "screen's Up"}));
+}
+
+// The arrows count rows across sections: they pass over an empty section into the next and stop at the
+// table's first and last rows, wherever a page or the ends take them.
+TEST_F(DrivenWindow, TheArrowsPassFromSectionToSectionAndStopAtTheEnds)
+{
+    auto list = make<ListAndForm>("list");
+    list->rowCounts = {2, 0, 3};
+    window->setRootViewController(list);
+    window->makeKeyAndVisible();
+    list->table->layoutIfNeeded();
+    driver.settle();
+    auto& core = driver.core();
+    ASSERT_TRUE(core.focus(list->table));
+    auto pressed = [&](const char* key) {
+        EXPECT_TRUE(core.pressNavigating(key)) << key;
+        driver.settle();
+        return list->table->indexPathForSelectedRow();
+    };
+
+    EXPECT_EQ(pressed("Down"), IndexPath::withRow(0, 0));
+    EXPECT_EQ(pressed("Down"), IndexPath::withRow(1, 0));
+    EXPECT_EQ(pressed("Down"), IndexPath::withRow(0, 2));
+    EXPECT_EQ(pressed("Up"), IndexPath::withRow(1, 0));
+    EXPECT_EQ(pressed("End"), IndexPath::withRow(2, 2));
+    EXPECT_EQ(pressed("Down"), IndexPath::withRow(2, 2));
+    EXPECT_EQ(pressed("Home"), IndexPath::withRow(0, 0));
+    EXPECT_EQ(pressed("Up"), IndexPath::withRow(0, 0));
 }
 
 TEST_F(DrivenWindow, InATableWhoseArrowsOnlyPointReturnConfirmsTheRowPointedAt)
