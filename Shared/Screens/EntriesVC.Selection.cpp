@@ -12,6 +12,7 @@
 #include "Platform/UIKit/UITextField.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace Shared {
 
@@ -25,16 +26,70 @@ void EntriesVC::applySelectionToTable(bool scroll)
 {
     if (!isViewLoaded())
         return;
-    if (auto selected = m_tableView->indexPathsForSelectedRows())
-        for (const auto& indexPath : *selected)
-            m_tableView->deselectRow(indexPath, false);
-    std::optional<IndexPath> last;
+    // The selected items' places among the list's items. A selection mostly runs in the list's order
+    // (Select All, a range), so each is looked for first just after the one before, and by its
+    // identifier only when it is not there: a whole list selected costs no lookup an item.
+    const auto& items = *m_rows->items();
+    const bool guesses = !items.hasRepeats();
+    std::vector<std::uint32_t> positions;
+    positions.reserve(m_selectedEntryIDs.size());
+    std::size_t next = 0;
     for (const auto& entryID : m_selectedEntryIDs) {
-        if (auto row = rowOf(entryID)) {
-            last = IndexPath::withRow(*row, 0);
-            m_tableView->selectRow(last, false, UIKit::UITableView::ScrollPosition::none);
+        std::optional<std::uint32_t> position;
+        if (guesses && next < items.size() && items.summaries()[next]->entryID.view() == entryID.view())
+            position = static_cast<std::uint32_t>(next);
+        else
+            position = items.position(entryID.view());
+        if (!position)
+            continue;
+        positions.push_back(*position);
+        next = *position + 1;
+    }
+    std::optional<IndexPath> last;
+    for (auto position = positions.rbegin(); position != positions.rend() && !last; ++position)
+        if (auto row = std::ranges::lower_bound(m_rows->shown(), *position); row != m_rows->shown().end() && *row == *position)
+            last = IndexPath::withRow(row - m_rows->shown().begin(), 0);
+    if (!std::ranges::is_sorted(positions))
+        std::ranges::sort(positions);
+    // The shown rows among them, walking both in order.
+    std::vector<IndexPath> rows;
+    const auto& shown = m_rows->shown();
+    for (std::size_t row = 0, at = 0; row < shown.size() && at < positions.size();) {
+        if (shown[row] < positions[at]) {
+            ++row;
+        } else if (positions[at] < shown[row]) {
+            ++at;
+        } else {
+            rows.push_back(IndexPath::withRow(static_cast<std::int64_t>(row), 0));
+            ++row;
+            ++at;
         }
     }
+    applySelectedRowsToTable(std::move(rows), last, scroll);
+}
+
+void EntriesVC::applySelectedRowsToTable(std::vector<IndexPath> rows, std::optional<IndexPath> last, bool scroll)
+{
+    // A table of single selection shows the last of several.
+    if (last && !m_tableView->allowsMultipleSelection())
+        rows = {*last};
+
+    // Only the difference is applied: a list refreshed or a row added keeps the many rows selected
+    // as they are, and a selection mostly let go of ends in one step.
+    auto selected = m_tableView->indexPathsForSelectedRows().value_or(std::vector<IndexPath> {});
+    std::vector<IndexPath> leaving;
+    std::vector<IndexPath> arriving;
+    std::ranges::set_difference(selected, rows, std::back_inserter(leaving));
+    if (leaving.size() > rows.size()) {
+        m_tableView->selectRow(std::nullopt, false, UIKit::UITableView::ScrollPosition::none);
+        arriving = std::move(rows);
+    } else {
+        for (const auto& indexPath : leaving)
+            m_tableView->deselectRow(indexPath, false);
+        std::ranges::set_difference(rows, selected, std::back_inserter(arriving));
+    }
+    for (const auto& indexPath : arriving)
+        m_tableView->selectRow(indexPath, false, UIKit::UITableView::ScrollPosition::none);
     if (scroll && last)
         m_tableView->scrollToRow(*last, UIKit::UITableView::ScrollPosition::none, false);
 }
@@ -164,9 +219,18 @@ void EntriesVC::selectFirstRow(bool /*animated*/, bool scrollToSelection)
 void EntriesVC::selectAll()
 {
     m_selectedEntryIDs = shownEntryIDs();
-    applySelectionToTable(false);
-    if (isViewLoaded())
-        updateSelectionControls();
+    if (!isViewLoaded())
+        return;
+    // Every row: no identifier needs looking up.
+    std::vector<IndexPath> rows;
+    rows.reserve(m_selectedEntryIDs.size());
+    for (std::int64_t row = 0; row < shownCount(); ++row)
+        rows.push_back(IndexPath::withRow(row, 0));
+    std::optional<IndexPath> last;
+    if (!rows.empty())
+        last = rows.back();
+    applySelectedRowsToTable(std::move(rows), last, false);
+    updateSelectionControls();
 }
 
 void EntriesVC::deselectAll()

@@ -254,10 +254,11 @@ void EntriesVC::update(const Settings::Appearance& appearance)
     applySelectionToTable(false);
 }
 
-void EntriesVC::setConfig(const Config& config, bool /*animated*/)
+void EntriesVC::setConfig(Config next, bool /*animated*/)
 {
-    auto previous = std::move(*m_config);
-    *m_config = config;
+    // Taken by value: the list passes its own configuration again once its view loads.
+    auto previous = std::exchange(*m_config, std::move(next));
+    const auto& config = **m_config;
     if (!previous || previous->filter != config.filter || previous->sortMethod != config.sortMethod
         || previous->recordStore != config.recordStore || previous->preferenceStore != config.preferenceStore
         || previous->authenticationState.isAuthenticated() != config.authenticationState.isAuthenticated() || previous->mode != config.mode)
@@ -273,7 +274,9 @@ void EntriesVC::setConfig(const Config& config, bool /*animated*/)
             });
     }
     m_isSelectingMultiple = config.selectionMode == Config::SelectionMode::multiple;
-    m_selectedEntryIDs = config.selectedEntryIDs;
+    // Mostly the selection the list has: a large one is compared, not copied again at every keystroke.
+    if (m_selectedEntryIDs != config.selectedEntryIDs)
+        m_selectedEntryIDs = config.selectedEntryIDs;
     if (!isViewLoaded())
         return;
     if (m_searchField->text() != config.searchState.text)
@@ -349,7 +352,7 @@ void EntriesVC::updateSelectionControls()
         m_editingButtons[i]->setIsEnabled(hasSelection);
 }
 
-std::vector<String> EntriesVC::selectedEntryIDs() const
+const std::vector<String>& EntriesVC::selectedEntryIDs() const
 {
     return m_selectedEntryIDs;
 }

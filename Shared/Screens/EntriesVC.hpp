@@ -63,11 +63,11 @@ public:
     void setDelegate(const std::shared_ptr<EntriesVCDelegate>& delegate) { m_delegate = delegate; }
 
     const std::optional<Config>& config() const;
-    void setConfig(const Config& config, bool animated);
+    void setConfig(Config config, bool animated);
     void setSyncStatusIndicatorConfig(const EntriesVSyncStatusIndicatorConfig& config);
 
     // The state the owner passes back in the next configuration.
-    std::vector<Foundation::String> selectedEntryIDs() const;
+    const std::vector<Foundation::String>& selectedEntryIDs() const;
     bool isSelectingMultiple() const;
     Foundation::String searchText() const;
     // As if typed: the list searches and tells its delegate.
@@ -160,6 +160,9 @@ private:
     void updateSelectionControls();
     void reportSelection(bool shouldUpdateDetails);
     void applySelectionToTable(bool scroll);
+    // The selection's rows, ascending, made the table's selection by what differs; `last` is the row of
+    // the selection's last item.
+    void applySelectedRowsToTable(std::vector<Foundation::IndexPath> rows, std::optional<Foundation::IndexPath> last, bool scroll);
     void moveSelection(std::int64_t offset, bool extend);
     void selectRowAt(std::int64_t row, bool extend);
     std::optional<std::int64_t> rowOf(const Foundation::String& entryID) const;

@@ -97,7 +97,7 @@ void EntriesCoordinator::updateView(bool animated)
         config.settingsIssueDetected = true;
         config.isSettingsButtonShown = true;
         config.mode = Shared::EntriesVC::Config::Mode::main();
-        m_entriesVC->setConfig(config, animated);
+        m_entriesVC->setConfig(std::move(config), animated);
     } catch (const Foundation::Error&) {
         // The list keeps showing the configuration it has.
     }

@@ -280,6 +280,49 @@ TEST_F(EntriesVCTests, MultipleSelectionDrivesTheBulkControls)
     EXPECT_LE(list->selectedEntryIDs().size(), 1u);
 }
 
+// The table is given only the difference from what it shows: its rows and cells must still follow the
+// list's selection from one row to all, through a search, back to one, and in single selection show the
+// last of an extended range.
+TEST_F(EntriesVCTests, TheTableShowsTheListsSelectionThroughEveryChange)
+{
+    const auto& table = list->tableView();
+    auto row = [](std::int64_t index) { return Foundation::IndexPath::withRow(index, 0); };
+    auto rows = [&] { return table->indexPathsForSelectedRows().value_or(std::vector<Foundation::IndexPath> {}); };
+    auto selectedCells = [&] {
+        std::vector<std::int64_t> selected;
+        for (std::int64_t i = 0; i < 4; ++i)
+            if (auto cell = table->cellForRow(row(i)); cell && cell->isSelected())
+                selected.push_back(i);
+        return selected;
+    };
+    list->becomeFirstResponder();
+    driver.press("Down");
+    driver.press("Down", UIKit::UIKeyModifierFlags::shift());
+    EXPECT_EQ(list->selectedEntryIDs(), (std::vector<String> {"1", "2"}));
+    EXPECT_EQ(rows(), std::vector {row(1)}) << "one row at a time: the last of the range";
+
+    driver.tap("Select");
+    show();
+    driver.tap("Select All");
+    EXPECT_EQ(rows(), (std::vector {row(0), row(1), row(2), row(3)}));
+    EXPECT_EQ(selectedCells(), (std::vector<std::int64_t> {0, 1, 2, 3}));
+
+    driver.tap("EntriesVC.search");
+    driver.type("mai");
+    EXPECT_EQ(rows(), (std::vector {row(0), row(1)})) << "Mail and Mailbox, still selected";
+    driver.press("Escape");
+    EXPECT_EQ(rows(), (std::vector {row(0), row(1), row(2), row(3)}));
+
+    list->select({"3"}, false);
+    driver.settle();
+    EXPECT_EQ(rows(), std::vector {row(2)});
+    EXPECT_EQ(selectedCells(), std::vector<std::int64_t> {2});
+    list->select({"4", "1"}, false);
+    driver.settle();
+    EXPECT_EQ(rows(), (std::vector {row(0), row(3)}));
+    EXPECT_EQ(selectedCells(), (std::vector<std::int64_t> {0, 3}));
+}
+
 TEST_F(EntriesVCTests, RowsOfferTheirMenusAndSwipes)
 {
     driver.openContextMenu("Mail");
