@@ -70,6 +70,8 @@ public:
     const DetailsState& details() const { return m.m_entryDetailsCoordinator->state(); }
     bool editing() const { return details().isEditingCase(); }
     const std::shared_ptr<Shared::EntriesVC>& list() const { return m.entriesVC(); }
+    // The rules read the list's own; an action takes a copy, as it may change the selection it acts on.
+    const std::vector<Foundation::String>& selected() const { return list()->selectedEntryIDs(); }
     std::vector<Foundation::String> selection() const { return list()->selectedEntryIDs(); }
     bool searchFieldFocused() const { return list()->isViewLoaded() && list()->searchField()->isFirstResponder(); }
     bool listFocused() const { return list()->isFirstResponder() || (list()->isViewLoaded() && list()->tableView()->isFirstResponder()); }
@@ -83,7 +85,7 @@ public:
             m_cacheRead = true;
             try {
                 auto cache = Foundation::make<EntriesCoordinator::SelectionCache>(m.dependencies().recordStore);
-                cache->update(selection());
+                cache->update(selected());
                 m_cache = std::move(cache);
             } catch (const Foundation::Error&) {
                 m_cache = nullptr;
@@ -91,9 +93,12 @@ public:
         }
         return m_cache.get();
     }
-    // The one selected item, when exactly one is selected and it could be read.
+    // The one selected item, when exactly one is selected and it could be read. Asked at every key
+    // press: a selection of several (a whole vault) is not read for it.
     const Shared::Entry* single()
     {
+        if (selected().size() != 1)
+            return nullptr;
         const auto* cache = this->cache();
         if (!cache || cache->selectedEntryIDs().size() != 1 || !cache->firstSelectedEntry())
             return nullptr;
@@ -116,7 +121,7 @@ public:
         const auto* cache = this->cache();
         return cache && !cache->selectedEntryIndicies().empty() && std::ranges::all_of(cache->selectedEntryIndicies(), predicate);
     }
-    bool noneTrashed() { return cache() && !selection().empty() && !anySelected([](const auto& index) { return index.isTrashed; }); }
+    bool noneTrashed() { return cache() && !selected().empty() && !anySelected([](const auto& index) { return index.isTrashed; }); }
 
     bool hasItems(const Shared::EntryFilter& filter) const
     {
@@ -153,7 +158,7 @@ public:
     // The shown item for the large-type viewer, when exactly one is selected and the details show it.
     std::optional<Shared::Entry> largeViewerEntry() const
     {
-        if (!idle() || selection().size() != 1)
+        if (!idle() || selected().size() != 1)
             return std::nullopt;
         return details().entry();
     }
@@ -255,9 +260,9 @@ const std::vector<MainCoordinator::Commands::Command>& MainCoordinator::Commands
         {"handleDuplicateSelectedItemsCommand", [](Commands& c, const Sender&) { return c.idle() && !c.editing() && c.noneTrashed(); },
          [](Commands& c, const Sender&) { c.m.m_entriesCoordinator->duplicateSelectedItems(); }},
         {"handleShareSelectedItemCommandWithSender:",
-         [](Commands& c, const Sender&) { return c.idle() && !c.editing() && c.selection().size() == 1 && c.noneTrashed(); },
+         [](Commands& c, const Sender&) { return c.idle() && !c.editing() && c.selected().size() == 1 && c.noneTrashed(); },
          [](Commands& c, const Sender&) { c.m.m_entriesCoordinator->shareEntry(*c.firstSelectedID()); }},
-        {"handleItemArchiveCommand:", [](Commands& c, const Sender&) { return c.idle() && !c.selection().empty(); },
+        {"handleItemArchiveCommand:", [](Commands& c, const Sender&) { return c.idle() && !c.selected().empty(); },
          [](Commands& c, const Sender&) {
              if (c.allArchived())
                  c.m.performActionAndUpdateSelection(c.selection(), ItemAction::unarchive);
@@ -293,7 +298,7 @@ const std::vector<MainCoordinator::Commands::Command>& MainCoordinator::Commands
          [](Commands& c, const Sender&) {
              if (!c.searchFieldFocused())
                  return;
-             if (c.selection().empty())
+             if (c.selected().empty())
                  c.list()->selectFirstRow(true, true);
              c.m.focusList();
          }},

@@ -125,6 +125,26 @@ TEST_F(MainCoordinatorCommands, FavoriteAndArchiveActOnTheWholeSelectionAndSayWh
     EXPECT_FALSE(entry(b)->isArchived);
 }
 
+// The key commands ask only whether one item is selected; the menu judges the whole selection, and sees a
+// change to its items at once, before the list has heard of it.
+TEST_F(MainCoordinatorCommands, TheCommandsSeeAChangeToTheSelectedItemsAtOnce)
+{
+    auto a = addFavorite("Alpha", false);
+    auto b = addFavorite("Bravo", false);
+    show();
+    select({a});
+    EXPECT_TRUE(offers("handleEditSelectedItemCommand"));
+    select({a, b});
+    EXPECT_FALSE(offers("handleEditSelectedItemCommand"));
+    EXPECT_FALSE(offers("handleCopyPasswordCommand:"));
+    const char* favorite = "handleFavoriteUnfavoriteSelectedItemsCommandWithSender:";
+    EXPECT_EQ(validatedTitle(favorite, "Favorite"), String("Favorite"));
+    store->setFavorite({a, b}, true);
+    EXPECT_EQ(validatedTitle(favorite, "Favorite"), String("Unfavorite"));
+    store->setTrashed({b}, true);
+    EXPECT_FALSE(enabled(favorite)) << "a trashed item is among them";
+}
+
 TEST_F(MainCoordinatorCommands, TrashedItemsCanOnlyBeRestoredOrDeleted)
 {
     auto a = addFavorite("Alpha", false);
