@@ -462,7 +462,9 @@ void RecordStore::Index::insert(Item item)
         prepareSearchData(item);
     reserveSlots(m_items.size() + 1);
     auto slot = slotOf(item.index().entryID.view(), item.idHash);
+    ++m_flagCounts[flagsOf(item.index())];
     if (auto position = m_slots[slot]; position != 0) {
+        --m_flagCounts[flagsOf(m_items[position - 1].index())];
         m_items[position - 1] = std::move(item);
         return;
     }
@@ -479,6 +481,7 @@ void RecordStore::Index::remove(const Foundation::String& id)
     if (position == 0)
         return;
     changed();
+    --m_flagCounts[flagsOf(m_items[position - 1].index())];
     removeSlot(slot);
     if (position != m_items.size()) {
         // The last item fills the gap, and its slot follows it.
@@ -878,8 +881,33 @@ std::vector<std::shared_ptr<const EntryIndex>> RecordStore::Index::sorted(std::v
     return entries(ordered(std::move(summaries), sortMethod));
 }
 
+std::size_t RecordStore::Index::flagsOf(const EntryIndex& index)
+{
+    return (index.isTrashed ? 1u : 0u) | (index.isArchived ? 2u : 0u) | (index.isFavorite ? 4u : 0u) | (index.isSafeForInspection ? 8u : 0u);
+}
+
+std::optional<std::int64_t> RecordStore::Index::countByFlags(const Entry::Filter& filter, bool safeForInspectionOnly) const
+{
+    if (filter.is<Entry::Filter::Category>() || filter.is<Entry::Filter::CategoryGroup>() || filter.is<Entry::Filter::Tag>())
+        return std::nullopt;
+    // The other filters look at the flags alone: one item of each combination stands for all of it.
+    std::int64_t count = 0;
+    for (std::size_t flags = 0; flags < m_flagCounts.size(); ++flags) {
+        EntryIndex item;
+        item.isTrashed = (flags & 1u) != 0;
+        item.isArchived = (flags & 2u) != 0;
+        item.isFavorite = (flags & 4u) != 0;
+        item.isSafeForInspection = (flags & 8u) != 0;
+        if ((!safeForInspectionOnly || item.isSafeForInspection) && filter.matches(item))
+            count += static_cast<std::int64_t>(m_flagCounts[flags]);
+    }
+    return count;
+}
+
 std::int64_t RecordStore::Index::count(const Entry::Filter& filter, bool safeForInspectionOnly) const
 {
+    if (auto counted = countByFlags(filter, safeForInspectionOnly))
+        return *counted;
     return std::count_if(m_items.begin(), m_items.end(), [&](const auto& item) {
         return (!safeForInspectionOnly || item.index().isSafeForInspection) && filter.matches(item.index());
     });
@@ -887,6 +915,8 @@ std::int64_t RecordStore::Index::count(const Entry::Filter& filter, bool safeFor
 
 bool RecordStore::Index::hasEntries(const Entry::Filter& filter, bool safeForInspectionOnly) const
 {
+    if (auto counted = countByFlags(filter, safeForInspectionOnly))
+        return *counted > 0;
     return std::any_of(m_items.begin(), m_items.end(), [&](const auto& item) {
         return (!safeForInspectionOnly || item.index().isSafeForInspection) && filter.matches(item.index());
     });

@@ -3,6 +3,7 @@
 #include "Shared/Model/EntryIndex.hpp"
 #include "Shared/Stores/RecordStore.hpp"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -111,10 +112,16 @@ private:
     void removeSlot(std::size_t slot);
 
     void changed();
+    static std::size_t flagsOf(const EntryIndex& index);
+    // Nothing for a filter that looks at more than an item's flags.
+    std::optional<std::int64_t> countByFlags(const Entry::Filter& filter, bool safeForInspectionOnly) const;
 
     Settings::Items::SearchableFields m_searchableFields;
     std::uint64_t m_version = 0;
     std::vector<Item> m_items;
+    // How many items hold each combination of the trashed, archived, favorite and safe-for-inspection
+    // flags (bits 0 to 3), so that the filters of flags alone count without a scan.
+    std::array<std::size_t, 16> m_flagCounts {};
     // Each item's position plus one, by identifier: open addressing over the items' own hashes (no
     // node per item, and nothing that views an identifier that a replaced item takes along). Zero is
     // an empty slot.

@@ -150,6 +150,50 @@ TEST(RecordStoreIndex, WhetherAnyItemPassesAFilterAgreesWithTheCount)
     EXPECT_TRUE(index.hasEntries(Filter::trash(), true));
 }
 
+// The filters of flags alone are counted as items come, change and go: the counts must stay those of
+// the items held, whatever replaced or removed them, and the other filters still look at every item.
+TEST(RecordStoreIndex, CountsByFilterFollowEveryReplacementAndRemoval)
+{
+    RecordStore::Index index(Settings::Items::SearchableFields::titleTags);
+    std::map<std::string, EntryIndex> held;
+    std::mt19937 random(7);
+    for (int step = 0; step < 4000; ++step) {
+        auto id = "item-" + std::to_string(random() % 400);
+        if (random() % 4 == 0) {
+            index.remove(Foundation::String(id));
+            held.erase(id);
+            continue;
+        }
+        EntryIndex made;
+        made.entryID = Foundation::String(id);
+        made.title = made.entryID;
+        made.category = random() % 2 ? EntryCategory::login : EntryCategory::secureNote;
+        made.isFavorite = random() % 3 == 0;
+        made.isArchived = random() % 5 == 0;
+        made.isTrashed = random() % 4 == 0;
+        made.isSafeForInspection = random() % 2 == 0;
+        held[id] = made;
+        index.insert(std::move(made));
+    }
+    ASSERT_EQ(index.size(), held.size());
+    for (const auto& filter : {Filter::allItems(), Filter::favorites(), Filter::safeForInspection(), Filter::archived(), Filter::trash(),
+                               Filter::category(EntryCategory::secureNote)}) {
+        for (bool safeOnly : {false, true}) {
+            auto expected = std::count_if(held.begin(), held.end(), [&](const auto& item) {
+                return (!safeOnly || item.second.isSafeForInspection) && filter.matches(item.second);
+            });
+            EXPECT_EQ(index.count(filter, safeOnly), expected) << filter.titleText().utf8() << " " << safeOnly;
+            EXPECT_EQ(index.hasEntries(filter, safeOnly), expected > 0) << filter.titleText().utf8() << " " << safeOnly;
+        }
+    }
+
+    // Emptied, nothing passes any filter.
+    for (const auto& [id, item] : held)
+        index.remove(item.entryID);
+    for (const auto& filter : {Filter::allItems(), Filter::favorites(), Filter::trash()})
+        EXPECT_FALSE(index.hasEntries(filter, false));
+}
+
 // The sort compares the first bytes of its keys and only then the texts: every sort must still give the
 // order of the whole keys, with ties (titles alike past their first letters, equal dates) in identifier
 // order, reversed along with the titles for the descending title order. A long list sorts its ties on
