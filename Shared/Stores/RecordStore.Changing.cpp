@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace Shared {
 
@@ -38,12 +39,17 @@ std::vector<Foundation::String> RecordStore::change(const std::vector<Foundation
 {
     auto changed = performUnlockedWriting([&](const Cryptor::Key& key) {
         auto now = Foundation::Date::now();
+        auto objects = existingEntryObjects(ids);
         std::vector<EntryIndex> indices;
         for (const auto& id : ids) {
-            auto found = visibleRevision(id, key);
-            if (!found)
+            auto found = objects.find(id.utf8());
+            if (found == objects.end())
                 continue;
-            auto& [object, revision] = *found;
+            auto object = found->second;
+            auto visible = visibleRevision(*object, key);
+            if (!visible)
+                continue;
+            auto& revision = *visible;
             if (!revision.change(now, change))
                 continue;
             writeRevision(*object, revision, key);
@@ -118,14 +124,20 @@ void RecordStore::permanentlyDelete(const std::vector<Foundation::String>& ids)
     std::vector<Foundation::String> attachmentIDs;
     auto deleted = performUnlockedWriting([&](const Cryptor::Key&) {
         auto now = Foundation::Date::now();
+        auto objects = existingEntryObjects(ids);
+        std::unordered_map<std::string, std::vector<std::shared_ptr<AttachmentObject>>> attachmentsByEntry;
+        for (auto& attachment : m_context->fetch(AttachmentObject::ofEntries(ids)))
+            attachmentsByEntry[attachment->entryID().utf8()].push_back(std::move(attachment));
         std::vector<Foundation::String> deleted;
         for (const auto& id : ids) {
-            auto object = entryObject(id);
-            if (!object)
+            auto found = objects.find(id.utf8());
+            if (found == objects.end())
                 continue;
+            auto object = std::move(found->second);
+            objects.erase(found);
             if (isSafeForInspectionModeActive() && !containsEntry(id))
                 continue;
-            for (auto& attachment : m_context->fetch(AttachmentObject::ofEntries({id}))) {
+            for (auto& attachment : attachmentsByEntry[id.utf8()]) {
                 attachmentIDs.push_back(attachment->id());
                 attachment->markLocallyDeleted(now);
             }

@@ -49,16 +49,12 @@ std::optional<Entry> RecordStore::entry(const Foundation::String& id) const
     return std::move(entries.front());
 }
 
-std::optional<std::pair<std::shared_ptr<EntryObject>, EntryRevision>> RecordStore::visibleRevision(const Foundation::String& id,
-                                                                                                 const Cryptor::Key& key) const
+std::optional<EntryRevision> RecordStore::visibleRevision(EntryObject& object, const Cryptor::Key& key) const
 {
-    auto object = entryObject(id);
-    if (!object)
-        return std::nullopt;
-    auto revision = currentRevision(*object, key);
+    auto revision = currentRevision(object, key);
     if (isSafeForInspectionModeActive() && !revision.entry.isSafeForInspection)
         return std::nullopt;
-    return std::pair(std::move(object), std::move(revision));
+    return revision;
 }
 
 EntryRevision RecordStore::currentRevision(EntryObject& object, const Cryptor::Key& key) const

@@ -696,6 +696,14 @@ std::shared_ptr<EntryObject> RecordStore::entryObject(const Foundation::String& 
     return found.empty() ? nullptr : found.front();
 }
 
+std::map<std::string, std::shared_ptr<EntryObject>> RecordStore::existingEntryObjects(const std::vector<Foundation::String>& ids) const
+{
+    std::map<std::string, std::shared_ptr<EntryObject>> objects;
+    for (auto& object : m_context->fetch(SyncedObject::existing<EntryObject>(ids)))
+        objects.try_emplace(object->id().utf8(), std::move(object));
+    return objects;
+}
+
 bool RecordStore::isSafeForInspectionModeActive() const
 {
     return m_preferenceStore->isSafeForInspectionModeActivated();

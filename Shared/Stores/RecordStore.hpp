@@ -286,8 +286,11 @@ private:
     static Foundation::Result<EntryRevision> openRemote(const Foundation::String& id, const Foundation::Data& sealed, const Cryptor::Key& key);
     // The item as it stands, a waiting fetched record merged first.
     EntryRevision currentRevision(EntryObject& object, const Cryptor::Key& key) const;
-    // The item and its object, when it exists and the safe-for-inspection mode does not hide it.
-    std::optional<std::pair<std::shared_ptr<EntryObject>, EntryRevision>> visibleRevision(const Foundation::String& id, const Cryptor::Key& key) const;
+    // The item as it stands, when the safe-for-inspection mode does not hide it.
+    std::optional<EntryRevision> visibleRevision(EntryObject& object, const Cryptor::Key& key) const;
+    // The items' objects by identifier, in one fetch: once the context holds unsaved changes, each fetch
+    // also goes through all of them, so a fetch per item of a large change would cost its square.
+    std::map<std::string, std::shared_ptr<EntryObject>> existingEntryObjects(const std::vector<Foundation::String>& ids) const;
     // A failed save leaves nothing behind in the shared context.
     void saveOrRollBack() const;
 
