@@ -14,6 +14,7 @@
 #include "Platform/CoreData/NSManagedObjectContext.hpp"
 #include "Platform/Foundation/CharacterSet.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -153,6 +154,39 @@ void RecordStore::permanentlyDelete(const std::vector<Foundation::String>& ids)
         m_attachmentDataStore->deleteData(attachmentIDs);
     if (!deleted.empty())
         postDidUpdateRecords();
+}
+
+void RecordStore::changeLater(std::function<void(RecordStore& store)> work, ChangeHandler resultHandler)
+{
+    // The context's queue is serial: an archive and its undo right after land in that order.
+    m_context->perform([self = sharedSelf(this), work = std::move(work), resultHandler, awaited = Foundation::RunLoop::beginAwaitedWork()] {
+        resultHandler.invokeAsynchronously(Foundation::Result<void>::catching([&] { work(*self); }));
+    });
+}
+
+void RecordStore::setFavorite(const std::vector<Foundation::String>& ids, bool isFavorite, ChangeHandler resultHandler)
+{
+    changeLater([ids, isFavorite](RecordStore& store) { store.setFavorite(ids, isFavorite); }, std::move(resultHandler));
+}
+
+void RecordStore::setArchived(const std::vector<Foundation::String>& ids, bool isArchived, ChangeHandler resultHandler)
+{
+    changeLater([ids, isArchived](RecordStore& store) { store.setArchived(ids, isArchived); }, std::move(resultHandler));
+}
+
+void RecordStore::setTrashed(const std::vector<Foundation::String>& ids, bool isTrashed, ChangeHandler resultHandler)
+{
+    changeLater([ids, isTrashed](RecordStore& store) { store.setTrashed(ids, isTrashed); }, std::move(resultHandler));
+}
+
+void RecordStore::setCategory(const std::vector<Foundation::String>& ids, Entry::Category category, ChangeHandler resultHandler)
+{
+    changeLater([ids, category](RecordStore& store) { store.setCategory(ids, category); }, std::move(resultHandler));
+}
+
+void RecordStore::permanentlyDelete(const std::vector<Foundation::String>& ids, ChangeHandler resultHandler)
+{
+    changeLater([ids](RecordStore& store) { store.permanentlyDelete(ids); }, std::move(resultHandler));
 }
 
 RecordStore::DuplicateResult RecordStore::duplicate(const std::vector<Foundation::String>& ids)

@@ -144,6 +144,14 @@ public:
     void setCategory(const std::vector<Foundation::String>& ids, Entry::Category category);
     // Removes the items and their attachments for good, also from the account at the next sync.
     void permanentlyDelete(const std::vector<Foundation::String>& ids);
+    // The same changes off the calling thread, made in the order asked for, each with its outcome on the
+    // handler's queue (a vault locked before the change ran fails it with vaultLocked).
+    using ChangeHandler = Basalwork::ResultHandler<Foundation::Result<void>>;
+    void setFavorite(const std::vector<Foundation::String>& ids, bool isFavorite, ChangeHandler resultHandler);
+    void setArchived(const std::vector<Foundation::String>& ids, bool isArchived, ChangeHandler resultHandler);
+    void setTrashed(const std::vector<Foundation::String>& ids, bool isTrashed, ChangeHandler resultHandler);
+    void setCategory(const std::vector<Foundation::String>& ids, Entry::Category category, ChangeHandler resultHandler);
+    void permanentlyDelete(const std::vector<Foundation::String>& ids, ChangeHandler resultHandler);
     // New items with new identifiers; answers them in the order asked for.
     DuplicateResult duplicate(const std::vector<Foundation::String>& ids);
     // The same, off the main thread, with the outcome on the handler's queue.
@@ -294,6 +302,8 @@ private:
     // A failed save leaves nothing behind in the shared context.
     void saveOrRollBack() const;
 
+    // Runs `work` on the context's queue, after the changes asked for before it, and hands on its outcome.
+    void changeLater(std::function<void(RecordStore& store)> work, ChangeHandler resultHandler);
     // Applies `change` to each item and saves; answers the identifiers that changed.
     template <class Change>
     std::vector<Foundation::String> change(const std::vector<Foundation::String>& ids, Change&& change);

@@ -12,7 +12,9 @@
 #include "Platform/AuthenticationServices/ASCredentialIdentityStore.hpp"
 #include "Platform/CoreData/NSManagedObjectContext.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/Progress.hpp"
+#include "Platform/Foundation/Thread.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -894,6 +896,45 @@ TEST_F(RecordStoreTests, AServiceIdentifierStampArrivesLaterOnTheQueue)
     auto identifiers = store->entry(id)->serviceIdentifiers;
     ASSERT_EQ(identifiers.size(), 1u);
     EXPECT_EQ(identifiers[0].lastUsedAt, usedAt);
+}
+
+TEST_F(RecordStoreTests, ChangesAskedForWithAHandlerAreMadeOffTheCallingThreadInTheOrderAsked)
+{
+    auto a = addEntry(*store, "Alpha", "");
+    auto b = addEntry(*store, "Bravo", "");
+    std::vector<bool> savedOnMainThread;
+    auto observer = Foundation::NotificationCenter::defaultCenter()->addObserver(
+        CoreData::NSManagedObjectContext::didSaveObjectsNotification(), store->managedObjectContext(), nullptr,
+        [&](const Foundation::Notification&) { savedOnMainThread.push_back(Foundation::Thread::isMainThread()); });
+    std::vector<std::string> outcomes;
+    auto outcome = [&](std::string name) {
+        return RecordStore::ChangeHandler(Foundation::DispatchQueue::main(), [&outcomes, name](const Foundation::Result<void>& result) {
+            auto* error = dynamic_cast<const RecordStoreError*>(result.failureError().get());
+            outcomes.push_back(name + (result.isSuccess() ? "" : error && error->is<RecordStoreError::VaultLocked>() ? " locked" : " failed"));
+        });
+    };
+    store->setArchived({a, b}, true, outcome("archive"));
+    store->setArchived({a}, false, outcome("unarchive"));
+    store->setFavorite({b}, true, outcome("favorite"));
+    store->setCategory({b}, Entry::Category::secureNote, outcome("category"));
+    store->setTrashed({a}, true, outcome("trash"));
+    store->permanentlyDelete({a}, outcome("delete"));
+    EXPECT_TRUE(outcomes.empty()) << "nothing arrives within the calls";
+    ASSERT_TRUE(SharedTests::runMainLoopUntil([&] { return outcomes.size() == 6; }));
+    EXPECT_EQ(outcomes, (std::vector<std::string> {"archive", "unarchive", "favorite", "category", "trash", "delete"}));
+    EXPECT_FALSE(store->entry(a));
+    auto bravo = store->entry(b);
+    EXPECT_TRUE(bravo->isArchived);
+    EXPECT_TRUE(bravo->isFavorite);
+    EXPECT_EQ(bravo->category, Entry::Category::secureNote);
+    EXPECT_EQ(savedOnMainThread.size(), 6u);
+    EXPECT_EQ(std::ranges::count(savedOnMainThread, true), 0);
+    Foundation::NotificationCenter::defaultCenter()->removeObserver(observer);
+
+    vault->cryptor->lock();
+    store->setFavorite({b}, false, outcome("unfavorite"));
+    ASSERT_TRUE(SharedTests::runMainLoopUntil([&] { return outcomes.size() == 7; }));
+    EXPECT_EQ(outcomes.back(), "unfavorite locked") << "the failure comes to the handler, not as a throw";
 }
 
 TEST_F(RecordStoreTests, SharedLinksMakeTheItemAnew)
