@@ -113,15 +113,25 @@ bool MainCoordinator::isDisplayingEntry(const Foundation::String& withID) const
 
 // --- Bulk actions ------------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether an item is left after acting on `entryIDs`.
+std::function<bool(const Foundation::String&)> isLeftAfterActing(const std::vector<Foundation::String>& entryIDs)
+{
+    auto actedOn = std::make_shared<std::unordered_set<std::string>>();
+    for (const auto& id : entryIDs)
+        actedOn->insert(id.utf8());
+    return [actedOn](const Foundation::String& id) { return !actedOn->contains(id.utf8()); };
+}
+
+} // namespace
+
 std::optional<Foundation::String> MainCoordinator::selectionAfterActing(const std::vector<Foundation::String>& shownEntryIDs,
                                                                         const std::vector<Foundation::String>& entryIDs)
 {
     if (entryIDs.empty())
         return std::nullopt;
-    std::unordered_set<std::string> actedOn;
-    for (const auto& id : entryIDs)
-        actedOn.insert(id.utf8());
-    auto isLeft = [&](const Foundation::String& id) { return !actedOn.contains(id.utf8()); };
+    auto isLeft = isLeftAfterActing(entryIDs);
     auto first = std::ranges::find(shownEntryIDs, entryIDs.front());
     if (first == shownEntryIDs.end()) {
         auto left = std::ranges::find_if(shownEntryIDs, isLeft);
@@ -132,6 +142,14 @@ std::optional<Foundation::String> MainCoordinator::selectionAfterActing(const st
         return *below;
     auto above = std::find_if(std::make_reverse_iterator(first), shownEntryIDs.rend(), isLeft);
     return above == shownEntryIDs.rend() ? std::nullopt : std::optional(*above);
+}
+
+std::optional<Foundation::String> MainCoordinator::selectionAfterActingIn(const Shared::EntriesVC& list, const std::vector<Foundation::String>& entryIDs)
+{
+    // The same answer as over a copy of the shown items, read in place: a list can hold the whole vault.
+    if (entryIDs.empty())
+        return std::nullopt;
+    return list.nearestShownEntryID(entryIDs.front(), isLeftAfterActing(entryIDs));
 }
 
 void MainCoordinator::performActionAndUpdateSelection(const std::vector<Foundation::String>& entryIDs, ItemAction action)
@@ -145,45 +163,53 @@ void MainCoordinator::performActionAndUpdateSelection(const std::vector<Foundati
     }
     std::optional<Foundation::String> toSelect;
     if (isExpanded())
-        toSelect = selectionAfterActing(entriesVC()->shownEntryIDs(), entryIDs);
-    try {
-        const auto& recordStore = dependencies().recordStore;
-        switch (action) {
-        case ItemAction::archive:
-        case ItemAction::unarchive:
-            recordStore->setArchived(entryIDs, action == ItemAction::archive);
-            break;
-        case ItemAction::moveToTrash:
-        case ItemAction::restore:
-            recordStore->setTrashed(entryIDs, action == ItemAction::moveToTrash);
-            break;
-        case ItemAction::permanentlyDelete:
-            recordStore->permanentlyDelete(entryIDs);
-            break;
-        }
-    } catch (const Foundation::Error& error) {
-        return handleUnexpectedError(error, Foundation::String("performActionAndUpdateSelection(entryIDs:action:)"));
+        toSelect = selectionAfterActingIn(*entriesVC(), entryIDs);
+    auto changed = changeHandler("performActionAndUpdateSelection(entryIDs:action:)", [weak, toSelect] {
+        Foundation::DispatchQueue::main()->async([weak, toSelect] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (toSelect)
+                self->selectInList({*toSelect});
+            else
+                self->focusList();
+        });
+    });
+    const auto& recordStore = dependencies().recordStore;
+    switch (action) {
+    case ItemAction::archive:
+    case ItemAction::unarchive:
+        return recordStore->setArchived(entryIDs, action == ItemAction::archive, changed);
+    case ItemAction::moveToTrash:
+    case ItemAction::restore:
+        return recordStore->setTrashed(entryIDs, action == ItemAction::moveToTrash, changed);
+    case ItemAction::permanentlyDelete:
+        return recordStore->permanentlyDelete(entryIDs, changed);
     }
-    startSync();
-    Foundation::DispatchQueue::main()->async([weak, toSelect] {
+}
+
+Basalwork::ResultHandler<Foundation::Result<void>> MainCoordinator::changeHandler(const char* function, std::function<void()> andThen)
+{
+    std::weak_ptr<MainCoordinator> weak = sharedSelf(this);
+    return Shared::RecordStore::ChangeHandler(Foundation::DispatchQueue::main(), [weak, function, andThen](const Foundation::Result<void>& result) {
         auto self = weak.lock();
         if (!self)
             return;
-        if (toSelect)
-            self->selectInList({*toSelect});
-        else
-            self->focusList();
+        if (auto error = result.failureError()) {
+            // Locked while the change waited: it was not made, and nothing of it is shown any more.
+            if (self->dependencies().recordStore->cryptor()->isUnlocked())
+                self->handleUnexpectedError(*error, Foundation::String(function));
+            return;
+        }
+        self->startSync();
+        if (andThen)
+            andThen();
     });
 }
 
 void MainCoordinator::updateIsFavorite(bool isFavorite, const std::vector<Foundation::String>& entryIDs)
 {
-    try {
-        dependencies().recordStore->setFavorite(entryIDs, isFavorite);
-    } catch (const Foundation::Error& error) {
-        return handleUnexpectedError(error, Foundation::String("update(isFavorite:entryIDs:)"));
-    }
-    startSync();
+    dependencies().recordStore->setFavorite(entryIDs, isFavorite, changeHandler("update(isFavorite:entryIDs:)"));
 }
 
 void MainCoordinator::updateIsArchived(bool isArchived, const std::vector<Foundation::String>& entryIDs)
@@ -238,12 +264,7 @@ void MainCoordinator::duplicate(const DuplicateResult& entryIDs, bool selectDupl
 
 void MainCoordinator::didSelectChangeCategory(Shared::EntryCategory category, const std::vector<Foundation::String>& entryIDs, EntriesCoordinator&)
 {
-    try {
-        dependencies().recordStore->setCategory(entryIDs, category);
-    } catch (const Foundation::Error& error) {
-        return handleUnexpectedError(error, Foundation::String("didSelectChangeCategory(category:entryIDs:entriesCoordinator:)"));
-    }
-    startSync();
+    dependencies().recordStore->setCategory(entryIDs, category, changeHandler("didSelectChangeCategory(category:entryIDs:entriesCoordinator:)"));
 }
 
 bool MainCoordinator::isPresenting(const UIKit::UIViewController& viewController) const

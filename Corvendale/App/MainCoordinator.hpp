@@ -16,8 +16,10 @@
 #include "Shared/Screens/ProcessingActionPresenting.hpp"
 #include "Shared/Stores/PreferenceStoreAppearanceUpdateHandling.hpp"
 
+#include "Basalwork/Base/ResultHandler.hpp"
 #include "Basalwork/Interface/CoordinatingSplitViewController.hpp"
 
+#include "Platform/Foundation/Result.hpp"
 #include "Platform/Foundation/String.hpp"
 #include "Platform/Foundation/URL.hpp"
 #include "Platform/UIKit/UIAdaptivePresentationControllerDelegate.hpp"
@@ -109,12 +111,15 @@ public:
     // --- Item actions -----------------------------------------------------------------------------------
 
     // The one shape of every bulk action: the selection to keep afterwards is worked out first, the record
-    // store changes the items, a sync starts, and the list selects on a later turn of the main queue.
+    // store changes the items off the main thread, then a sync starts and the list selects on a later
+    // turn of the main queue.
     void performActionAndUpdateSelection(const std::vector<Foundation::String>& entryIDs, ItemAction action);
     // The item the list selects after acting on `entryIDs`: the nearest shown one after the first acted-on
     // item that is not acted on, else the nearest before it; none when none is left.
     static std::optional<Foundation::String> selectionAfterActing(const std::vector<Foundation::String>& shownEntryIDs,
                                                                   const std::vector<Foundation::String>& entryIDs);
+    // The same among the items the list shows.
+    static std::optional<Foundation::String> selectionAfterActingIn(const Shared::EntriesVC& list, const std::vector<Foundation::String>& entryIDs);
     // Takes the keyboard when nothing in the window holds it, so the window's key commands reach it.
     void becomeFirstResponderIfNothingIs();
     // Gives the list the keyboard focus.
@@ -220,6 +225,9 @@ private:
     // Applies `state` to the details without saving; failures go to "Oops!" for `function`.
     bool applyDetailsState(DetailsState state, bool animated, const char* function);
     void startSync();
+    // The outcome of a change the record store made off the main thread: a failure is reported as one of
+    // `function`, a saved change is synced and followed by `andThen`.
+    Basalwork::ResultHandler<Foundation::Result<void>> changeHandler(const char* function, std::function<void()> andThen = nullptr);
     void presentEntrySelection(const Foundation::URL& otpAuthURL);
     void openInBrowser(const Foundation::String& entryID, bool quitting);
     void selectInList(const std::vector<Foundation::String>& entryIDs);

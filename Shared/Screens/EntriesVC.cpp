@@ -362,6 +362,21 @@ bool EntriesVC::isSelectingMultiple() const
     return m_isSelectingMultiple;
 }
 
+std::optional<String> EntriesVC::nearestShownEntryID(const String& entryID, const std::function<bool(const String&)>& accepts) const
+{
+    const auto count = shownCount();
+    const auto from = rowOf(entryID);
+    for (auto row = from.value_or(0); row < count; ++row) {
+        if (accepts(shownID(row)))
+            return shownID(row);
+    }
+    for (auto row = from.value_or(0) - 1; row >= 0; --row) {
+        if (accepts(shownID(row)))
+            return shownID(row);
+    }
+    return std::nullopt;
+}
+
 String EntriesVC::searchText() const
 {
     return m_searchField ? m_searchField->text() : String();

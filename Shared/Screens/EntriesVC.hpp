@@ -75,6 +75,10 @@ public:
 
     // The items shown now, in order: the filter's, narrowed by the search text.
     std::vector<Foundation::String> shownEntryIDs() const;
+    // The nearest shown item that `accepts` takes, looking down from the row of `entryID` (itself
+    // included), then up from it; from the top when it is not shown. Looks without copying the list.
+    std::optional<Foundation::String> nearestShownEntryID(const Foundation::String& entryID,
+                                                          const std::function<bool(const Foundation::String&)>& accepts) const;
 
     // Requests of the owner.
     void focusSearch();

@@ -7,15 +7,22 @@
 #include "Shared/Model/Entry.SystemField.hpp"
 #include "Shared/Model/Entry.hpp"
 
+#include "Shared/Stores/AuthenticationStore.hpp"
+
 #include "Tests/Support/MainLoop.hpp"
 
+#include "Platform/CoreData/NSManagedObjectContext.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/Thread.hpp"
 #include "Platform/Foundation/URL.hpp"
 #include "Platform/UIKit/UIAlertAction.hpp"
 #include "Platform/UIKit/UIAlertController.hpp"
 #include "Platform/UIKit/UIApplication.hpp"
 #include "Platform/UIKit/UITextField.hpp"
+#include "Platform/UIKit/UIViewController.hpp"
+
+#include <algorithm>
 
 using namespace Corvendale;
 using Foundation::String;
@@ -61,6 +68,68 @@ TEST_F(MainCoordinatorItemActions, TheSelectionAfterActingIsTheNearestItemLeft)
     EXPECT_EQ(MainCoordinator::selectionAfterActing(shown, {"a", "b", "c", "d"}), std::nullopt);
     EXPECT_EQ(MainCoordinator::selectionAfterActing(shown, {}), std::nullopt);
     EXPECT_EQ(MainCoordinator::selectionAfterActing({}, {"a"}), std::nullopt);
+}
+
+TEST_F(MainCoordinatorItemActions, TheListFindsTheSameSelectionAfterActingWithoutCopyingItsItems)
+{
+    const std::vector<String> titles {"Alpha", "Bravo", "Charlie", "Delta"};
+    for (const auto& title : titles)
+        add(title);
+    show();
+    const auto ids = shown();
+    ASSERT_EQ(ids.size(), 4u);
+    const auto& list = *coordinator->entriesVC();
+    const std::vector<std::vector<String>> cases {{ids[1]}, {ids[1], ids[2]}, {ids[3]}, {ids[2], ids[3]}, {"not shown"}, ids, {}};
+    for (const auto& actedOn : cases)
+        EXPECT_EQ(MainCoordinator::selectionAfterActingIn(list, actedOn), MainCoordinator::selectionAfterActing(ids, actedOn)) << actedOn.size();
+}
+
+TEST_F(MainCoordinatorItemActions, ItemActionsSaveOffTheMainThread)
+{
+    auto a = add("Alpha");
+    auto b = add("Bravo");
+    auto c = add("Charlie");
+    show();
+    select({b});
+    std::vector<bool> savedOnMainThread;
+    auto observer = Foundation::NotificationCenter::defaultCenter()->addObserver(
+        CoreData::NSManagedObjectContext::didSaveObjectsNotification(), store->managedObjectContext(), nullptr,
+        [&](const Foundation::Notification&) { savedOnMainThread.push_back(Foundation::Thread::isMainThread()); });
+    coordinator->updateIsFavorite(true, {a});
+    coordinator->didSelectChangeCategory(Shared::EntryCategory::secureNote, {a}, *coordinator->entriesCoordinator());
+    coordinator->updateIsArchived(true, {c});
+    coordinator->updateIsTrashed(true, {b});
+    settle();
+    coordinator->permanentlyDelete({b});
+    settle();
+    Foundation::NotificationCenter::defaultCenter()->removeObserver(observer);
+    EXPECT_TRUE(entry(a)->isFavorite);
+    EXPECT_EQ(entry(a)->category, Shared::EntryCategory::secureNote);
+    EXPECT_TRUE(entry(c)->isArchived);
+    EXPECT_FALSE(entry(b));
+    EXPECT_EQ(savedOnMainThread.size(), 5u);
+    EXPECT_EQ(std::ranges::count(savedOnMainThread, true), 0);
+}
+
+TEST_F(MainCoordinatorItemActions, AnActionEndsQuietlyWhenTheVaultLockedOrTheCoordinatorWentMeanwhile)
+{
+    auto a = add("Alpha");
+    auto b = add("Bravo");
+    show();
+    select({a});
+    coordinator->updateIsTrashed(true, {a});
+    window->setRootViewController(Foundation::make<UIKit::UIViewController>());
+    coordinator.reset();
+    settle();
+    EXPECT_TRUE(entry(a)->isTrashed()) << "the change is made without anyone to see it";
+
+    show();
+    CorvendaleTests::inMemoryDependencies().authenticationStore->lock(Shared::AuthenticationStore::LockKind::requireMasterPassword, true, false, "test");
+    coordinator->updateIsArchived(true, {b});
+    settle();
+    EXPECT_EQ(coordinator->presentedViewController(), nullptr) << "no alert for a change the lock stopped";
+    CorvendaleTests::unlockVault();
+    EXPECT_FALSE(entry(b)->isArchived);
 }
 
 TEST_F(MainCoordinatorItemActions, TrashingSelectsANeighbourAndTrashingTheLastItemGivesTheListTheFocus)
