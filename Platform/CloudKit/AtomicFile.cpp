@@ -47,18 +47,25 @@ void setProgressObserver(std::function<void()> callback)
 
 int write(const std::string& path, const Foundation::Data& data, Options options)
 {
+    return write(path, {std::string_view(reinterpret_cast<const char*>(data.bytes()), data.count())}, options);
+}
+
+int write(const std::string& path, const std::vector<std::string_view>& pieces, Options options)
+{
     auto temporary = Foundation::FileIO::temporarySiblingPath(path);
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, Foundation::FileIO::ownerOnlyFileMode);
     if (fd < 0)
         throw Foundation::CocoaError::fileError(errno, path, Foundation::CocoaError::Access::writing);
     int error = 0;
-    for (std::size_t written = 0; !error && written < data.count();) {
-        auto piece = std::min(pieceSize, data.count() - written);
-        if (Foundation::FileIO::writeAll(fd, data.bytes() + written, piece) < 0)
-            error = errno;
-        else {
-            written += piece;
-            progress();
+    for (auto text : pieces) {
+        for (std::size_t written = 0; !error && written < text.size();) {
+            auto piece = std::min(pieceSize, text.size() - written);
+            if (Foundation::FileIO::writeAll(fd, text.data() + written, piece) < 0)
+                error = errno;
+            else {
+                written += piece;
+                progress();
+            }
         }
     }
     if (!error && ::fsync(fd) != 0)

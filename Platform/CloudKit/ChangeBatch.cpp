@@ -415,6 +415,16 @@ std::optional<ChangeBatch::Name> ChangeBatch::parseFileName(std::string_view fil
 Foundation::Data ChangeBatch::encoded(const std::string& container, const std::string& account, const AssetNamer& namer,
                                       std::vector<Span>* spans) const
 {
+    auto text = encodedText(container, account, namer, spans);
+    std::string whole;
+    whole.reserve(text.head.size() + text.body.size() + text.tail.size());
+    whole.append(text.head).append(text.body).append(text.tail);
+    return Foundation::Data::fromString(whole);
+}
+
+ChangeBatch::Text ChangeBatch::encodedText(const std::string& container, const std::string& account, const AssetNamer& namer,
+                                           std::vector<Span>* spans) const
+{
     auto version = snapshot ? snapshotFormatVersion : formatVersion;
     Foundation::JSONStreamWriter writer;
     writer.beginObject()
@@ -492,7 +502,7 @@ Foundation::Data ChangeBatch::encoded(const std::string& container, const std::s
         for (auto& span : *spans)
             span.offset += head.size();
     }
-    return Foundation::Data::fromString(head + body + "}");
+    return {std::move(head), std::move(body), "}"};
 }
 
 std::uint64_t ChangeBatch::digestOf(std::string_view text)

@@ -187,6 +187,16 @@ struct ChangeBatch {
     // With `spans`, where each change's text is in what it returns.
     Foundation::Data encoded(const std::string& container, const std::string& account, const AssetNamer& namer,
                              std::vector<Span>* spans = nullptr) const;
+    // The same text in its parts, written one after another (`AtomicFile::write`): a snapshot of a large
+    // vault is not copied whole to be put together.
+    struct Text {
+        std::string head;
+        std::string body;
+        std::string_view tail;
+        std::vector<std::string_view> pieces() const { return {head, body, tail}; }
+    };
+    Text encodedText(const std::string& container, const std::string& account, const AssetNamer& namer,
+                     std::vector<Span>* spans = nullptr) const;
     // Throws CKError: internalError for a damaged file, badContainer for one of another container or
     // account, incompatibleVersion for one a newer version wrote. Without values, each change's values
     // are checked but not made, and the change says where its text is.

@@ -86,7 +86,7 @@ void DatabaseFolder::compactIfDue()
     const auto path = batchesPath() + "/" + snapshot.fileName();
     ServiceState::shared().noteOwnBatch(path);
     try {
-        AtomicFile::write(path, snapshot.encoded(m_container, m_account, namer, &spans));
+        AtomicFile::write(path, snapshot.encodedText(m_container, m_account, namer, &spans).pieces());
     } catch (...) {
         // The batches stay as they are; the next save tries again.
         return;
