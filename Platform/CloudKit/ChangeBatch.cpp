@@ -121,6 +121,8 @@ ChangeBatch::Change decodeChange(const JSONView& json, const std::string& fileNa
         return change;
     }
 
+    if (json.contains("savedOver"))
+        change.savedOver = text(json, "savedOver", fileName);
     auto replaces = member(json, "replacesFields", fileName).boolean();
     auto fields = member(json, "fields", fileName);
     if (!replaces || !fields.isObject())
@@ -196,6 +198,12 @@ void decodeKept(const JSONView& json, ChangeBatch::Change& change, const std::st
             throw damaged(fileName, "a record's dates are not numbers");
         kept.creationDate = Foundation::Date(*created);
         kept.modificationDate = Foundation::Date(*modified);
+        if (json.contains("replacedUnseen")) {
+            auto replacedUnseen = member(json, "replacedUnseen", fileName).boolean();
+            if (!replacedUnseen)
+                throw damaged(fileName, "\"replacedUnseen\" is not true or false");
+            kept.replacedUnseen = *replacedUnseen;
+        }
     }
     change.kept = std::move(kept);
 }
@@ -470,6 +478,8 @@ ChangeBatch::Text ChangeBatch::encodedText(const std::string& container, const s
             writer.key("name").string(change.recordName).key("type").string(change.recordType);
         if (change.kind == Change::Kind::deleteRecord && change.deletedTag)
             writer.key("deletedTag").string(*change.deletedTag);
+        if (change.kind == Change::Kind::saveRecord && change.savedOver)
+            writer.key("savedOver").string(*change.savedOver);
         if (change.kind == Change::Kind::saveRecord) {
             writer.key("replacesFields").boolean(change.replacesFields).key("fields").beginObject();
             for (const auto& [key, value] : change.fields) {
@@ -486,6 +496,8 @@ ChangeBatch::Text ChangeBatch::encodedText(const std::string& container, const s
                 writer.key("tag").string(change.kept->changeTag)
                     .key("created").real(change.kept->creationDate.timeIntervalSinceReferenceDate())
                     .key("modified").real(change.kept->modificationDate.timeIntervalSinceReferenceDate());
+                if (change.kept->replacedUnseen)
+                    writer.key("replacedUnseen").boolean(true);
             }
             writer.key("batch").string(change.kept->batch);
         }

@@ -69,12 +69,17 @@ struct ChangeBatch {
         // For a deletion: the tag of the save it deleted, as its writer knew the record. A later save it
         // had not seen keeps the record. Batches written before it came have none and always delete.
         std::optional<std::string> deletedTag = std::nullopt;
+        // For a save: the tag of the save it replaced, as its writer knew the record (empty: it knew none).
+        // Batches written before it came have none.
+        std::optional<std::string> savedOver = std::nullopt;
         // In a snapshot: what the record's last save gave it, or for a deletion the batch that made it.
         struct Kept {
             std::string changeTag;
             Foundation::Date creationDate;
             Foundation::Date modificationDate;
             std::string batch;
+            // The record's last save replaced one its writer had not seen.
+            bool replacedUnseen = false;
         };
         std::optional<Kept> kept = std::nullopt;
         // Set for a change read without its values (they are checked, not kept): where to read them.

@@ -584,6 +584,7 @@ Foundation::ErrorPtr DatabaseFolder::checkSave(const CKRecord& record, SavePolic
     change.recordName = name;
     change.recordType = type;
     change.replacesFields = policy == SavePolicy::allKeys;
+    change.savedOver = existing ? existing->changeTag : std::string();
     if (change.replacesFields) {
         for (auto& [key, value] : record.fields())
             change.fields.emplace(key, std::move(value));

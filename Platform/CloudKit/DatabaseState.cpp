@@ -83,6 +83,14 @@ void DatabaseState::apply(const ChangeBatch& batch, ChangeBatch* values)
                 auto saved = zone->records.find(change.recordName);
                 if (saved != zone->records.end() && change.deletedTag && *change.deletedTag != saved->second->changeTag)
                     break;
+                // So does the first one over a save that replaced another made apart from it: that one's
+                // writer may not have merged it yet. Its deleting again ends the record.
+                if (saved != zone->records.end() && change.deletedTag && saved->second->replacedUnseen) {
+                    auto kept = std::make_shared<Record>(*saved->second);
+                    kept->replacedUnseen = false;
+                    replace(saved->second, std::move(kept));
+                    break;
+                }
                 if (saved != zone->records.end()) {
                     replace(saved->second, nullptr);
                     zone->records.erase(saved);
@@ -104,6 +112,8 @@ void DatabaseState::apply(const ChangeBatch& batch, ChangeBatch* values)
             if (it->second)
                 record->creationDate = it->second->creationDate;
             record->type = change.recordType;
+            record->replacedUnseen = change.kept ? change.kept->replacedUnseen
+                                                 : it->second && change.savedOver && *change.savedOver != it->second->changeTag;
             if (change.kept) {
                 record->creationDate = change.kept->creationDate;
                 record->changeTag = change.kept->changeTag;
@@ -204,7 +214,7 @@ std::vector<ChangeBatch::Change> DatabaseState::snapshotChanges(const FieldsOf& 
             Change save {Change::Kind::saveRecord, id, zone.incarnation, name, record->type, true, {}, nullptr};
             for (auto& [key, value] : fieldsOf(*record))
                 save.fields.emplace(key, std::move(value));
-            save.kept = Change::Kept {record->changeTag, record->creationDate, record->modificationDate, *record->changedIn};
+            save.kept = Change::Kept {record->changeTag, record->creationDate, record->modificationDate, *record->changedIn, record->replacedUnseen};
             changes.push_back(std::move(save));
         }
         for (const auto& [name, deletion] : zone.deletions) {

@@ -36,6 +36,10 @@ public:
         Foundation::Date modificationDate;
         // Set while the record's last save could not be read; its fields are then unknown.
         Foundation::ErrorPtr unreadable;
+        // The last save replaced one its writer had not seen (both made apart over the same record): the
+        // save replaced lives on only with its writer until that merges it, so the first deletion over
+        // it keeps the record.
+        bool replacedUnseen = false;
         // The file of the batch that saved it last, shared by the records it saved.
         std::shared_ptr<const std::string> changedIn;
         // The saves whose fields make the record's, applied in order: the last one that replaced them

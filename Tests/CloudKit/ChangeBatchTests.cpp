@@ -172,6 +172,98 @@ TEST(ChangeBatchTests, ADeletionKeepsARecordSavedSinceItsWriterLookedAndOldOnesA
     EXPECT_FALSE(stateAfter(earlier));
 }
 
+// Two devices save one record apart (each over the save both knew); the later one in the order replaces
+// the other, whose values live on only with its writer until it merges them. A deletion written over the
+// later save must not end the record meanwhile: the edit would be lost everywhere. Whichever device
+// sorts first, the record stays, and a snapshot keeps that; deleting it again, or after a save made over
+// it, ends it.
+TEST(ChangeBatchTests, ADeletionKeepsARecordWhoseLastSaveReplacedOneItsWriterHadNotSeen)
+{
+    using Kind = ChangeBatch::Change::Kind;
+    CKRecordZoneID zone("CustomRecordZone");
+    auto written = [&](const std::string& by, std::int64_t sequence, std::int64_t clock, std::vector<ChangeBatch::Change> changes) {
+        ChangeBatch batch;
+        batch.device = by;
+        batch.sequence = sequence;
+        batch.clock = clock;
+        batch.changes = std::move(changes);
+        return ChangeBatch::decode(batch.encoded(container, account, {}), ChangeBatch::fileName(by, sequence), container, account, {});
+    };
+    auto save = [&](std::optional<std::string> over) {
+        ChangeBatch::Change change {Kind::saveRecord, zone, "life-1", "E1", "Entry", false, {}, nullptr};
+        change.savedOver = std::move(over);
+        return change;
+    };
+    auto deletion = [&](const std::string& tag) {
+        ChangeBatch::Change change {Kind::deleteRecord, zone, "life-1", "E1", "Entry", false, {}, nullptr};
+        change.deletedTag = tag;
+        return change;
+    };
+    const std::string early(32, 'a');
+    const std::string late(32, 'e');
+    auto made = written(early, 1, 1, {{Kind::createZone, zone, "life-1", {}, {}, false, {}, nullptr}, save(std::string())});
+    auto madeTag = DatabaseState::changeTag(made, 1);
+    auto apply = [](DatabaseState& state, const std::vector<const ChangeBatch*>& batches) {
+        std::vector<const ChangeBatch*> ordered = batches;
+        std::sort(ordered.begin(), ordered.end(), [](const auto* lhs, const auto* rhs) { return lhs->order() < rhs->order(); });
+        for (const auto* batch : ordered)
+            state.apply(*batch);
+    };
+
+    for (bool deleterSortsLast : {true, false}) {
+        const auto& deleter = deleterSortsLast ? late : early;
+        const auto& editor = deleterSortsLast ? early : late;
+        auto edit = written(editor, 2, 2, {save(madeTag)});
+        auto trash = written(deleter, 2, 2, {save(madeTag)});
+        ASSERT_EQ(trash.changes.front().savedOver, madeTag);
+        auto trashTag = DatabaseState::changeTag(trash, 0);
+        auto remove = written(deleter, 3, 3, {deletion(trashTag)});
+
+        DatabaseState state;
+        apply(state, {&made, &edit, &trash, &remove});
+        ASSERT_NE(state.record(zone, "E1"), nullptr) << "deleter sorts last: " << deleterSortsLast;
+
+        // A snapshot of the two saves keeps what the last one replaced.
+        DatabaseState saved;
+        apply(saved, {&made, &edit, &trash});
+        ChangeBatch snapshot;
+        snapshot.device = editor;
+        snapshot.sequence = 5;
+        snapshot.clock = 2;
+        snapshot.snapshot.emplace();
+        snapshot.changes = saved.snapshotChanges([](const DatabaseState::Record&) { return CKRecord::Fields {}; });
+        auto snapshotRead = ChangeBatch::decode(snapshot.encoded(container, account, {}), ChangeBatch::fileName(editor, 5, true),
+                                                container, account, {});
+        DatabaseState fromSnapshot;
+        fromSnapshot.apply(snapshotRead);
+        fromSnapshot.apply(remove);
+        EXPECT_NE(fromSnapshot.record(zone, "E1"), nullptr) << "deleter sorts last: " << deleterSortsLast;
+
+        // Deleted again, it goes.
+        auto again = state;
+        auto currentTag = state.record(zone, "E1")->changeTag;
+        again.apply(written(deleter, 8, 8, {deletion(currentTag)}));
+        again.apply(written(deleter, 9, 9, {deletion(currentTag)}));
+        EXPECT_EQ(again.record(zone, "E1"), nullptr) << "deleter sorts last: " << deleterSortsLast;
+
+        // Once a save is made over the record as it is (its values merged), a deletion over that ends it.
+        auto current = state.record(zone, "E1")->changeTag;
+        auto merged = written(editor, 4, 4, {save(current)});
+        auto removeMerged = written(deleter, 5, 5, {deletion(DatabaseState::changeTag(merged, 0))});
+        apply(state, {&merged, &removeMerged});
+        EXPECT_EQ(state.record(zone, "E1"), nullptr) << "deleter sorts last: " << deleterSortsLast;
+    }
+
+    // Saves written before they named the save they replaced count as made over it, as they always did.
+    auto edit = written(early, 2, 2, {save(std::nullopt)});
+    auto trash = written(late, 2, 2, {save(std::nullopt)});
+    EXPECT_FALSE(trash.changes.front().savedOver);
+    DatabaseState state;
+    apply(state, {&made, &edit, &trash});
+    state.apply(written(late, 3, 3, {deletion(DatabaseState::changeTag(trash, 0))}));
+    EXPECT_EQ(state.record(zone, "E1"), nullptr);
+}
+
 // A state is whole until a record in it cannot be read or a zone lacks its making; a record read again,
 // deleted, or gone with its zone or a snapshot makes it whole again.
 TEST(ChangeBatchTests, AStateIsWholeWhileEveryRecordInItCanBeRead)

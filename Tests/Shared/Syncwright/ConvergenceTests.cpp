@@ -139,6 +139,14 @@ std::string syncItemsHere(const SeparateInstallation& installation, const std::f
     });
 }
 
+// Gives the installation the device identifier its batches are named and ordered by.
+void identify(const SeparateInstallation& installation, const std::string& device)
+{
+    auto folder = installation.root() / "state" / "CloudKit";
+    std::filesystem::create_directories(folder);
+    TestSupport::writeText(folder / "DeviceIdentifier", device);
+}
+
 // One sync of the record store's items in the installation's own process, after `change`.
 Traces syncItems(const SeparateInstallation& installation, double at, const std::function<void(ItemInstallation&)>& change = {})
 {
@@ -389,6 +397,63 @@ TEST_F(ConvergenceTests, ValuesTypedApartAreKeptAndAChangeFromOneSideGoesNowhere
     auto kept = syncItem(first, 1000, mail);
     EXPECT_EQ(kept["password"], std::vector<std::string> {"typed into the deleted one"});
     EXPECT_EQ(syncItem(second, 1010, mail)["password"], std::vector<std::string> {"typed into the deleted one"});
+}
+
+// One side moves an item to the trash and then deletes it for good, each pushed in a sync of its own,
+// while the other, unaware, types a password into it and pushes that. The trash save and the edit
+// were both made over the same copy, so which of them the folders' order puts last depends on the
+// devices' identifiers: whichever it is, the typed password stays on both sides.
+TEST_F(ConvergenceTests, AnEditKeepsAnItemTrashedAndDeletedElsewhereWhicheverDeviceSortsFirst)
+{
+    const std::string id = "00000000-0000-4000-8000-000000000003";
+    const std::string low(32, '1');
+    const std::string high(32, 'e');
+    for (bool deleterSortsFirst : {true, false}) {
+        auto root = m_folder / (deleterSortsFirst ? "deleter first" : "deleter last");
+        SeparateInstallation deleter(root / "a");
+        SeparateInstallation editor(root / "b");
+        identify(deleter, deleterSortsFirst ? low : high);
+        identify(editor, deleterSortsFirst ? high : low);
+        auto both = [&] {
+            SyncTool::carry(deleter, editor);
+            SyncTool::carry(editor, deleter);
+        };
+
+        ASSERT_EQ(syncItem(deleter, 0, id, [&](ItemInstallation& it) {
+                      auto entry = Shared::Entry::make(Shared::Entry::Category::login, Foundation::Date::now());
+                      entry.id = String(id);
+                      entry.title = "Shop";
+                      entry.password = "first";
+                      it.records->insertEntries({entry}, {});
+                  })[""].front(),
+                  "up to date");
+        both();
+        ASSERT_EQ(syncItem(editor, 60, id)["password"], std::vector<std::string> {"first"});
+        both();
+
+        syncItem(deleter, 120, id, [&](ItemInstallation& it) { it.records->setTrashed({String(id)}, true); });
+        syncItem(deleter, 130, id, [&](ItemInstallation& it) { it.records->permanentlyDelete({String(id)}); });
+        ASSERT_EQ(syncItem(editor, 140, id, [&](ItemInstallation& it) {
+                      auto editing = it.records->makeEditingContext();
+                      editing->setText(String("typed on the editor"), Shared::Entry::SystemField::ID::password, String(id));
+                      editing->save();
+                  })[""].front(),
+                  "up to date");
+
+        std::vector<ItemView> last(2);
+        for (int round = 0; round < 3; ++round) {
+            both();
+            last[0] = syncItem(deleter, 200 + round * 60, id);
+            both();
+            last[1] = syncItem(editor, 230 + round * 60, id);
+        }
+        for (const auto& view : last) {
+            EXPECT_EQ(view.at("").front(), "up to date");
+            EXPECT_EQ(view.contains("password") ? view.at("password") : std::vector<std::string> {}, std::vector<std::string> {"typed on the editor"})
+                << "deleter sorts first: " << deleterSortsFirst;
+        }
+        EXPECT_EQ(last[0], last[1]);
+    }
 }
 
 } // namespace
