@@ -131,6 +131,30 @@ void uniteServiceIdentifiers(std::vector<EntryServiceIdentifier>& identifiers, c
     }
 }
 
+// Whether uniting `other`'s histories, merged-away values and service identifiers into `entry`'s would
+// add nothing.
+bool holdsUnited(const Entry& entry, const Entry& other)
+{
+    auto holds = [](const std::vector<EntryPreviousValue>& values, const std::vector<EntryPreviousValue>& others) {
+        // Both in the order uniting gives, so that a list kept in another order still holds its own.
+        auto alone = values;
+        unite(alone, {});
+        auto united = values;
+        unite(united, others);
+        return united == alone;
+    };
+    if (!holds(entry.passwordHistory, other.passwordHistory) || !holds(entry.totpSecretKeyHistory, other.totpSecretKeyHistory))
+        return false;
+    for (const auto& [field, values] : other.mergedAwayValues) {
+        auto found = entry.mergedAwayValues.find(field);
+        if (!holds(found == entry.mergedAwayValues.end() ? std::vector<EntryPreviousValue> {} : found->second, values))
+            return false;
+    }
+    auto identifiers = entry.serviceIdentifiers;
+    uniteServiceIdentifiers(identifiers, other.serviceIdentifiers);
+    return identifiers == entry.serviceIdentifiers;
+}
+
 // Both sides' histories, previous values and service identifiers, whichever side won a field.
 void uniteAccumulations(Entry& entry, const Entry& other)
 {
@@ -248,6 +272,10 @@ bool EntryRevision::apply(const Entry& original, const Entry& edited, Foundation
 
 bool EntryRevision::supersedes(const EntryRevision& earlier) const
 {
+    // Copies merged apart may hold the same values with the same dates and differ in what their
+    // histories kept of the values that lost: taken as it is, such a copy would drop those.
+    if (!holdsUnited(entry, earlier.entry))
+        return false;
     bool supersedes = true;
     forEachDatedProperty([&]<std::size_t index>() {
         constexpr const auto& property = entryProperty<index>;

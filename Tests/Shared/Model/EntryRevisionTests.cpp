@@ -196,3 +196,51 @@ TEST(EntryRevisionTests, ACopySupersedesOursOnlyWhenItWasMadeFromIt)
     unknown.fieldReplacedAt.clear();
     EXPECT_FALSE(unknown.supersedes(ours));
 }
+
+// Three installations type a password apart; two of them merge the third's, the latest, into their own
+// copies. Both merged copies hold that password with the same dates, but each keeps only its own earlier
+// password in the history: neither may replace the other, or a typed password is gone. A copy that
+// holds everything ours holds, history included, still does.
+TEST(EntryRevisionTests, ACopyLackingValuesOurHistoriesKeepDoesNotSupersedeOurs)
+{
+    auto base = makeRevision();
+    auto typed = [&](const char* password, double at) {
+        auto copy = base;
+        copy.change(Date(at), [&](Entry& entry) { entry.setText(password, Entry::SystemField::ID::password, Date(at)); });
+        return copy;
+    };
+    auto first = typed("p0", 2000);
+    auto second = typed("p1", 2100);
+    auto latest = typed("p2", 2200);
+    auto mergedHere = EntryRevision::merged(first, latest);
+    auto mergedThere = EntryRevision::merged(second, latest);
+    ASSERT_EQ(mergedHere.entry.password, "p2");
+    ASSERT_EQ(mergedThere.entry.password, "p2");
+    EXPECT_FALSE(mergedThere.supersedes(mergedHere));
+    EXPECT_FALSE(mergedHere.supersedes(mergedThere));
+
+    auto all = EntryRevision::merged(mergedHere, mergedThere);
+    auto texts = [](const std::vector<Entry::PreviousValue>& history) {
+        std::vector<std::string> found;
+        for (const auto& value : history)
+            found.push_back(value.text.utf8());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(texts(all.entry.passwordHistory), (std::vector<std::string> {"first", "p0", "p1"}));
+    EXPECT_TRUE(all.supersedes(mergedHere));
+    EXPECT_TRUE(all.supersedes(mergedThere));
+    EXPECT_TRUE(latest.supersedes(base));
+
+    // The same for the other values that only ever unite.
+    auto withTOTPHistory = mergedHere;
+    withTOTPHistory.entry.totpSecretKeyHistory.push_back(Entry::PreviousValue::make("JBSWY3DP", Date(1500)));
+    EXPECT_FALSE(mergedHere.supersedes(withTOTPHistory));
+    auto withMergedAway = mergedHere;
+    withMergedAway.entry.mergedAwayValues["title"].push_back(Entry::PreviousValue::make("Our bank", Date(1500)));
+    EXPECT_FALSE(mergedHere.supersedes(withMergedAway));
+    EXPECT_TRUE(withMergedAway.supersedes(mergedHere));
+    auto withService = mergedHere;
+    withService.entry.serviceIdentifiers.push_back(Entry::ServiceIdentifier::fromIdentifier("bank.example", false, std::nullopt));
+    EXPECT_FALSE(mergedHere.supersedes(withService));
+}

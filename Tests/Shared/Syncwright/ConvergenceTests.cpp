@@ -399,6 +399,65 @@ TEST_F(ConvergenceTests, ValuesTypedApartAreKeptAndAChangeFromOneSideGoesNowhere
     EXPECT_EQ(syncItem(second, 1010, mail)["password"], std::vector<std::string> {"typed into the deleted one"});
 }
 
+// Three installations each type a password into one item while apart, and the tool carries every folder
+// to every other at once. The two that typed earlier each merge the latest password into their own copy
+// and push it: those two copies hold the same password and differ only in their histories, and meeting
+// each other they must unite them. Every typed password stays on every installation.
+TEST_F(ConvergenceTests, ThreePasswordsTypedApartAndCarriedAtOnceAreAllKept)
+{
+    const std::string id = "00000000-0000-4000-8000-000000000004";
+    auto root = m_folder / "three apart";
+    std::vector<SeparateInstallation> installations {SeparateInstallation(root / "a"), SeparateInstallation(root / "b"), SeparateInstallation(root / "c")};
+    // The one that types last sorts last: its save is what the others first merge theirs into.
+    for (std::size_t index = 0; index < installations.size(); ++index)
+        identify(installations[index], std::string(32, static_cast<char>('a' + index)));
+    auto everywhere = [&] {
+        for (auto& from : installations) {
+            for (auto& to : installations) {
+                if (&from != &to)
+                    SyncTool::carry(from, to);
+            }
+        }
+    };
+
+    ASSERT_EQ(syncItem(installations[0], 0, id, [&](ItemInstallation& it) {
+                  auto entry = Shared::Entry::make(Shared::Entry::Category::login, Foundation::Date::now());
+                  entry.id = String(id);
+                  entry.title = "Mail";
+                  entry.password = "first";
+                  it.records->insertEntries({entry}, {});
+              })[""].front(),
+              "up to date");
+    everywhere();
+    for (std::size_t index = 1; index < installations.size(); ++index)
+        ASSERT_EQ(syncItem(installations[index], 30, id)["password"], std::vector<std::string> {"first"});
+
+    const std::vector<std::string> typed {"typed on a", "typed on b", "typed on c"};
+    for (std::size_t index = 0; index < installations.size(); ++index) {
+        syncItem(installations[index], 60 + 10 * static_cast<double>(index), id, [&](ItemInstallation& it) {
+            auto editing = it.records->makeEditingContext();
+            editing->setText(String(typed[index]), Shared::Entry::SystemField::ID::password, String(id));
+            editing->save();
+        });
+    }
+    std::vector<ItemView> last(3);
+    for (int round = 0; round < 4; ++round) {
+        everywhere();
+        for (std::size_t index = 0; index < installations.size(); ++index)
+            last[index] = syncItem(installations[index], 120 + round * 60 + static_cast<double>(index), id);
+    }
+    for (std::size_t index = 0; index < last.size(); ++index) {
+        const auto& view = last[index];
+        EXPECT_EQ(view.at("").front(), "up to date");
+        EXPECT_EQ(view.at("password"), std::vector<std::string> {"typed on c"});
+        const auto& kept = view.contains("kept password") ? view.at("kept password") : std::vector<std::string> {};
+        for (const auto& text : {typed[0], typed[1]})
+            EXPECT_NE(std::find(kept.begin(), kept.end(), text), kept.end()) << text << " is lost on installation " << index;
+    }
+    EXPECT_EQ(last[0], last[1]);
+    EXPECT_EQ(last[0], last[2]);
+}
+
 // One side moves an item to the trash and then deletes it for good, each pushed in a sync of its own,
 // while the other, unaware, types a password into it and pushes that. The trash save and the edit
 // were both made over the same copy, so which of them the folders' order puts last depends on the
