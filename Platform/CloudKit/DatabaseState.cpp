@@ -84,10 +84,12 @@ void DatabaseState::apply(const ChangeBatch& batch, ChangeBatch* values)
                 if (saved != zone->records.end() && change.deletedTag && *change.deletedTag != saved->second->changeTag)
                     break;
                 // So does the first one over a save that replaced another made apart from it: that one's
-                // writer may not have merged it yet. Its deleting again ends the record.
+                // writer may not have merged it yet. Its deleting again ends the record. The record counts
+                // as changed here, so that the deleter (and a snapshot) hears it is still there.
                 if (saved != zone->records.end() && change.deletedTag && saved->second->replacedUnseen) {
                     auto kept = std::make_shared<Record>(*saved->second);
                     kept->replacedUnseen = false;
+                    kept->changedIn = fileName;
                     replace(saved->second, std::move(kept));
                     break;
                 }
