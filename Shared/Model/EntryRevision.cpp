@@ -285,6 +285,15 @@ bool EntryRevision::supersedes(const EntryRevision& earlier) const
         auto replaced = fieldReplacedAt.find(property.key);
         supersedes = modifiedAt(property.key) > earlier.modifiedAt(property.key) && replaced != fieldReplacedAt.end()
             && replaced->second >= earlier.modifiedAt(property.key);
+        // A later date alone does not say that a secret was seen: a copy that replaced a third one, typed
+        // after ours elsewhere, would drop ours. A secret that was seen is in the copy's history.
+        auto seen = [](const std::vector<EntryPreviousValue>& history, const Foundation::String& value) {
+            return value.isEmpty() || std::ranges::any_of(history, [&](const EntryPreviousValue& previous) { return previous.text == value; });
+        };
+        if constexpr (isMember(property.member, &Entry::password))
+            supersedes = supersedes && seen(entry.passwordHistory, earlier.entry.password);
+        else if constexpr (isMember(property.member, &Entry::totpSecretKey))
+            supersedes = supersedes && seen(entry.totpSecretKeyHistory, earlier.entry.totpSecretKey);
     });
     return supersedes;
 }

@@ -219,6 +219,15 @@ TEST(EntryRevisionTests, ACopyLackingValuesOurHistoriesKeepDoesNotSupersedeOurs)
     EXPECT_FALSE(mergedThere.supersedes(mergedHere));
     EXPECT_FALSE(mergedHere.supersedes(mergedThere));
 
+    // A copy whose password replaced one typed after ours elsewhere has dates that pass ours, yet it never
+    // saw ours: taken as it is, ours would be gone from the item and its history.
+    auto ours = typed("pA", 2050);
+    ASSERT_FALSE(mergedThere.entry.password == ours.entry.password);
+    EXPECT_FALSE(mergedThere.supersedes(ours));
+    auto mergedWithOurs = EntryRevision::merged(ours, mergedThere);
+    EXPECT_EQ(mergedWithOurs.entry.password, "p2");
+    EXPECT_TRUE(mergedWithOurs.supersedes(ours)) << "a copy that saw ours takes its place";
+
     auto all = EntryRevision::merged(mergedHere, mergedThere);
     auto texts = [](const std::vector<Entry::PreviousValue>& history) {
         std::vector<std::string> found;
