@@ -54,6 +54,10 @@ SyncOperation::Outcome SyncOperation::run()
             outcome.kind = Outcome::Kind::cancelled;
             return outcome;
         }
+        // The container's files could not all be read (a batch damaged or missing, a record that does
+        // not read back) before the fetch had read the rest.
+        if (!outcome.didCompleteFetch && CloudKit::ckErrorCode(*error) == CloudKit::CKError::Code::internalError)
+            outcome.leftBatchesUnread = true;
         outcome.kind = Outcome::Kind::failed;
         outcome.failure = failure(error);
         return outcome;

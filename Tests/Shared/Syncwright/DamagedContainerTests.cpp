@@ -61,6 +61,25 @@ TEST_F(DamagedContainerTests, ABatchThatArrivedDamagedIsReadOnceItArrivesWhole)
     EXPECT_EQ(notes(repaired), (Notes {{"a", "Alpha"}, {"b", "Bravo"}}));
 }
 
+// A new installation whose copy of the account has one batch cut short, whichever step of the sync meets
+// it: its fetch is not a completed one, since the batch may hold the account's master password.
+TEST_F(DamagedContainerTests, ANewInstallationsFirstFetchThatMeetsADamagedBatchIsNotCompleted)
+{
+    ASSERT_TRUE(add(first, "a", "Alpha").upToDate);
+    ASSERT_TRUE(add(first, "b", "Bravo").upToDate);
+    for (const auto& name : batchNames(first.batches())) {
+        SeparateInstallation fresh {m_folderFor("fresh")};
+        SyncTool::carry(first, fresh, {{name, SyncTool::cutInHalf()}});
+        auto answer = fresh.inOwnProcess([&] {
+            Installation installation(fresh.root() / "store");
+            bool failed = installation.sync().isFailure();
+            return std::string(failed ? "failed" : "synced") + (installation.remote->didLastFetchLeaveBatchesUnread() ? ", unread" : ", read")
+                + (installation.remote->mostRecentCompletedFetchDate() ? ", completed" : ", not completed");
+        });
+        EXPECT_EQ(answer, "failed, unread, not completed") << name;
+    }
+}
+
 TEST_F(DamagedContainerTests, ABatchRemovedByHandNeverHasItsNameTakenAgainAndTheGapIsReported)
 {
     ASSERT_TRUE(add(first, "a", "Alpha").upToDate);
