@@ -141,3 +141,21 @@ TEST_F(TimerTest, AZeroIntervalRepeatingTimerDoesNotSpin)
     EXPECT_GE(calls, 9);
     EXPECT_LE(calls, 11);
 }
+
+// The manual clock starts at the machine's uptime, so a deadline's sum rounds differently from run to run.
+// Advancing in parts that add up to the interval must fire the timer whatever the starting time.
+TEST_F(TimerTest, AdvancingInPartsThatAddUpToTheIntervalFiresTheTimerFromAnyStartingTime)
+{
+    int missed = 0;
+    for (int step = 0; step < 500; ++step) {
+        Clock::advance(0.0137 * step);
+        bool fired = false;
+        timers.push_back(Timer::scheduledTimer(0.3, false, [&](Timer&) { fired = true; }));
+        advanceClock(0.29);
+        ASSERT_FALSE(fired);
+        advanceClock(0.01);
+        missed += fired ? 0 : 1;
+        advanceClock(1);
+    }
+    EXPECT_EQ(missed, 0);
+}

@@ -14,11 +14,15 @@ void runMainLoopUntilIdle()
 void advanceClock(double seconds)
 {
     using Foundation::Clock;
+    // Deadlines are sums on the uptime, which starts wherever the machine's stood; advancing 0.29 and then
+    // 0.01 can land an ulp short of a deadline set 0.3 ahead. Anything due within a nanosecond of the
+    // target counts as due.
+    constexpr double resolution = 1e-9;
     runMainLoopUntilIdle();
     const double target = Clock::uptime() + seconds;
     for (;;) {
         auto deadline = Foundation::DispatchScheduler::nextDeadline();
-        if (!deadline || *deadline > target)
+        if (!deadline || *deadline > target + resolution)
             break;
         if (*deadline > Clock::uptime())
             Clock::advance(*deadline - Clock::uptime());
