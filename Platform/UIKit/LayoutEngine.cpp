@@ -30,6 +30,9 @@ constexpr int maximumWidthPasses = 4;
 constexpr std::uint64_t workLimit = 1'000'000'000;
 // A required constraint off by more than this is broken, not rounded.
 constexpr double brokenTolerance = 0.01;
+// Taking a constraint out of the solver costs a pivot through the rows that hold it; when most of a
+// large system leaves at once (a page closing), solving what stays from nothing is several times cheaper.
+constexpr std::size_t afreshWhenLeavingAtLeast = 64;
 
 double snap(double value)
 {
@@ -188,6 +191,10 @@ void LayoutEngine::rebuild()
     for (const auto& [key, entry] : m_entries) {
         if (entry.seen != m_generation)
             gone.emplace_back(entry.order, key);
+    }
+    if (gone.size() >= afreshWhenLeavingAtLeast && gone.size() * 2 > m_entries.size()) {
+        startAfresh();
+        return;
     }
     std::sort(gone.begin(), gone.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [order, key] : gone) {

@@ -174,6 +174,53 @@ TEST(AutoLayout, AConflictDropsOneRequiredConstraintAndSaysWhich)
     EXPECT_EQ(view->frame().size.width, 150);
 }
 
+TEST(AutoLayout, WhenMostOfTheTreeLeavesWhatStaysKeepsItsLayoutAndItsRefusals)
+{
+    LayoutLog log;
+    auto root = make<UIView>(CGRect {0, 0, 300, 400});
+    auto stays = constrained();
+    root->addSubview(stays);
+    auto top = stays->topAnchor().constraintEqualTo(root->topAnchor(), 5);
+    auto refused = stays->widthAnchor().constraintEqualToConstant(200);
+    activate({top, stays->leadingAnchor().constraintEqualTo(root->leadingAnchor()), stays->widthAnchor().constraintEqualToConstant(100),
+              stays->heightAnchor().constraintEqualToConstant(10)});
+    root->layoutIfNeeded();
+    refused->setIsActive(true);
+    // A page of rows, each placed under the one before.
+    auto page = constrained();
+    root->addSubview(page);
+    activate({page->topAnchor().constraintEqualTo(stays->bottomAnchor()), page->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
+              page->trailingAnchor().constraintEqualTo(root->trailingAnchor()), page->bottomAnchor().constraintEqualTo(root->bottomAnchor())});
+    std::shared_ptr<UIView> above;
+    for (int index = 0; index < 40; ++index) {
+        auto row = constrained();
+        page->addSubview(row);
+        activate({row->topAnchor().constraintEqualTo(above ? above->bottomAnchor() : page->topAnchor()),
+                  row->leadingAnchor().constraintEqualTo(page->leadingAnchor(), 2), row->trailingAnchor().constraintEqualTo(page->trailingAnchor()),
+                  row->heightAnchor().constraintEqualToConstant(8)});
+        above = row;
+    }
+    root->layoutIfNeeded();
+    EXPECT_EQ(page->frame(), (CGRect {0, 15, 300, 385}));
+    EXPECT_EQ(above->frame(), (CGRect {2, 312, 298, 8}));
+    ASSERT_EQ(log.messages.size(), 1u);
+
+    page->removeFromSuperview();
+    root->layoutIfNeeded();
+    EXPECT_EQ(stays->frame(), (CGRect {0, 5, 100, 10}));
+    EXPECT_EQ(log.messages.size(), 1u) << "a refusal is told once";
+    top->setConstant(7);
+    root->layoutIfNeeded();
+    EXPECT_EQ(stays->frame(), (CGRect {0, 7, 100, 10}));
+    refused->setIsActive(false);
+    root->addSubview(page);
+    activate({page->topAnchor().constraintEqualTo(stays->bottomAnchor()), page->leadingAnchor().constraintEqualTo(root->leadingAnchor()),
+              page->trailingAnchor().constraintEqualTo(root->trailingAnchor()), page->bottomAnchor().constraintEqualTo(root->bottomAnchor())});
+    root->layoutIfNeeded();
+    EXPECT_EQ(page->frame(), (CGRect {0, 17, 300, 383}));
+    EXPECT_EQ(above->frame(), (CGRect {2, 312, 298, 8}));
+}
+
 TEST(AutoLayout, ConstraintsReachAcrossTheTreeAndThroughGuides)
 {
     auto root = make<UIView>(CGRect {0, 0, 400, 400});
