@@ -2,6 +2,7 @@
 
 #include "Platform/CloudKit/CKError.hpp"
 #include "Platform/CloudKit/InParallel.hpp"
+#include "Platform/CloudKit/OpenFile.hpp"
 #include "Platform/CloudKit/RecordCoding.hpp"
 #include "Platform/Foundation/JSONStreamWriter.hpp"
 #include "Platform/Foundation/JSONView.hpp"
@@ -208,16 +209,133 @@ void decodeKept(const JSONView& json, ChangeBatch::Change& change, const std::st
     change.kept = std::move(kept);
 }
 
-// The text of a batch split where its changes are: the rest of it with an empty list in their place, and
-// each change's text. A snapshot holds every record, and one document of all of it would take several
-// times the file's size at once; each change parsed on its own takes what that change does. Only the
-// structure is followed here (strings, brackets, commas); the parser checks each piece whole.
-struct SplitText {
-    std::string rest;
-    std::vector<std::string_view> changes;
+// Where a batch's text comes from: bytes in memory, or a file read a part at a time, so that a snapshot
+// of a large vault is never held whole.
+class BatchText {
+public:
+    virtual ~BatchText() = default;
+    virtual std::uint64_t size() const = 0;
+    // The bytes in [offset, offset + length), in `buffer` when they are not in memory already.
+    virtual std::string_view read(std::uint64_t offset, std::size_t length, std::string& buffer) const = 0;
 };
 
-std::size_t skipSpace(std::string_view text, std::size_t at)
+class MemoryText final : public BatchText {
+public:
+    explicit MemoryText(std::string_view bytes)
+        : m_bytes(bytes)
+    {
+    }
+    std::uint64_t size() const override { return m_bytes.size(); }
+    std::string_view read(std::uint64_t offset, std::size_t length, std::string&) const override
+    {
+        return m_bytes.substr(static_cast<std::size_t>(offset), length);
+    }
+
+private:
+    std::string_view m_bytes;
+};
+
+class FileText final : public BatchText {
+public:
+    FileText(const OpenFile& file, std::uint64_t size, const std::string& fileName)
+        : m_file(file)
+        , m_size(size)
+        , m_fileName(fileName)
+    {
+    }
+    std::uint64_t size() const override { return m_size; }
+    std::string_view read(std::uint64_t offset, std::size_t length, std::string& buffer) const override
+    {
+        buffer.resize(length);
+        if (!m_file.read(offset, buffer))
+            throw changedWhileRead(m_fileName);
+        return buffer;
+    }
+    static CKError changedWhileRead(const std::string& fileName)
+    {
+        return CKError(CKError::Code::internalError, "The change batch " + fileName + " changed while it was read");
+    }
+
+private:
+    const OpenFile& m_file;
+    std::uint64_t m_size;
+    const std::string& m_fileName;
+};
+
+// A stretch of a batch's text followed from start to end, holding only a part of it at a time. Positions
+// are the file's own.
+class TextWindow {
+public:
+    static constexpr std::uint64_t npos = std::numeric_limits<std::uint64_t>::max();
+
+    TextWindow(const BatchText& text, std::uint64_t begin, std::uint64_t end, std::size_t part)
+        : m_text(text)
+        , m_begin(begin)
+        , m_end(end)
+        , m_part(part)
+    {
+    }
+    std::uint64_t size() const { return m_end; }
+    char operator[](std::uint64_t at)
+    {
+        if (at - m_start >= m_view.size())
+            load(at);
+        return m_view[static_cast<std::size_t>(at - m_start)];
+    }
+    std::uint64_t find(char wanted, std::uint64_t from)
+    {
+        while (from < m_end) {
+            if (from - m_start >= m_view.size())
+                load(from);
+            auto offset = static_cast<std::size_t>(from - m_start);
+            auto found = m_view.find(wanted, offset);
+            if (found != std::string_view::npos)
+                return m_start + found;
+            from = m_start + m_view.size();
+        }
+        return npos;
+    }
+    std::string copy(std::uint64_t from, std::uint64_t to) const
+    {
+        std::string buffer;
+        return std::string(m_text.read(from, static_cast<std::size_t>(to - from), buffer));
+    }
+
+private:
+    void load(std::uint64_t at)
+    {
+        // A little before the position too: a closing quote's backslashes are looked at backwards.
+        constexpr std::uint64_t lookBehind = 4096;
+        m_start = at - std::min<std::uint64_t>({lookBehind, m_part / 2, at - m_begin});
+        auto length = static_cast<std::size_t>(std::min<std::uint64_t>(m_part, m_end - m_start));
+        m_view = m_text.read(m_start, length, m_buffer);
+    }
+
+    const BatchText& m_text;
+    std::uint64_t m_begin;
+    std::uint64_t m_end;
+    std::size_t m_part;
+    std::uint64_t m_start = 0;
+    std::string_view m_view;
+    std::string m_buffer;
+};
+
+// The text of a batch split where its changes are: the rest of it with an empty list in their place, and
+// where each change's text lies. A snapshot holds every record, and one document of all of it would take
+// several times the file's size at once; each change parsed on its own takes what that change does. Only
+// the structure is followed here (strings, brackets, commas); the parser checks each piece whole.
+struct SplitText {
+    struct Piece {
+        std::uint64_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    std::string rest;
+    std::vector<Piece> changes;
+};
+
+constexpr auto npos = TextWindow::npos;
+
+std::uint64_t skipSpace(TextWindow& text, std::uint64_t at)
 {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
         ++at;
@@ -226,14 +344,14 @@ std::size_t skipSpace(std::string_view text, std::size_t at)
 
 // Past the string that starts at `at`; npos when it never ends. Most of a batch is inside strings (the
 // sealed values), so the closing quote is looked for, not walked to.
-std::size_t skipString(std::string_view text, std::size_t at)
+std::uint64_t skipString(TextWindow& text, std::uint64_t at)
 {
     for (auto from = at + 1;;) {
         auto quote = text.find('"', from);
-        if (quote == std::string_view::npos)
+        if (quote == npos)
             return quote;
         // Escaped when an odd number of backslashes inside the string precede it.
-        std::size_t slashes = 0;
+        std::uint64_t slashes = 0;
         while (quote - slashes > at + 1 && text[quote - 1 - slashes] == '\\')
             ++slashes;
         if (slashes % 2 == 0)
@@ -243,10 +361,10 @@ std::size_t skipString(std::string_view text, std::size_t at)
 }
 
 // Past the value that starts at `at`; npos when the text ends inside it.
-std::size_t skipValue(std::string_view text, std::size_t at)
+std::uint64_t skipValue(TextWindow& text, std::uint64_t at)
 {
     if (at >= text.size())
-        return std::string_view::npos;
+        return npos;
     if (text[at] == '"')
         return skipString(text, at);
     if (text[at] != '{' && text[at] != '[') {
@@ -259,7 +377,7 @@ std::size_t skipValue(std::string_view text, std::size_t at)
         char c = text[at];
         if (c == '"') {
             at = skipString(text, at);
-            if (at == std::string_view::npos)
+            if (at == npos)
                 return at;
             continue;
         }
@@ -269,22 +387,22 @@ std::size_t skipValue(std::string_view text, std::size_t at)
             return at + 1;
         ++at;
     }
-    return std::string_view::npos;
+    return npos;
 }
 
-// The elements of the list that starts at `at`, each one's text; past the list, or npos when it is not one.
-std::size_t splitList(std::string_view text, std::size_t at, std::vector<std::string_view>& elements)
+// Where each element of the list that starts at `at` lies; past the list, or npos when it is not one.
+std::uint64_t splitList(TextWindow& text, std::uint64_t at, std::vector<SplitText::Piece>& elements)
 {
-    constexpr auto npos = std::string_view::npos;
     elements.clear();
     at = skipSpace(text, at + 1);
     if (at < text.size() && text[at] == ']')
         return at + 1;
     while (true) {
         auto end = skipValue(text, at);
-        if (end == npos)
+        // A change longer than a length holds is no change of ours.
+        if (end == npos || end - at > std::numeric_limits<std::uint32_t>::max())
             return npos;
-        elements.push_back(text.substr(at, end - at));
+        elements.push_back({at, static_cast<std::uint32_t>(end - at)});
         at = skipSpace(text, end);
         if (at < text.size() && text[at] == ',') {
             at = skipSpace(text, at + 1);
@@ -294,15 +412,15 @@ std::size_t splitList(std::string_view text, std::size_t at, std::vector<std::st
     }
 }
 
-std::optional<SplitText> splitChanges(std::string_view text)
+// `begin` is where the batch's JSON starts in the window's text.
+std::optional<SplitText> splitChanges(TextWindow& text, std::uint64_t begin)
 {
-    constexpr auto npos = std::string_view::npos;
-    auto at = skipSpace(text, 0);
+    auto at = skipSpace(text, begin);
     if (at >= text.size() || text[at] != '{')
         return std::nullopt;
     SplitText split;
     // A key given twice holds its last value, as the parser takes it.
-    std::optional<std::pair<std::size_t, std::size_t>> list;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> list;
     at = skipSpace(text, at + 1);
     if (at < text.size() && text[at] == '}') {
         ++at;
@@ -313,7 +431,7 @@ std::optional<SplitText> splitChanges(std::string_view text)
             auto keyEnd = skipString(text, at);
             if (keyEnd == npos)
                 return std::nullopt;
-            bool isChanges = text.substr(at, keyEnd - at) == "\"changes\"";
+            bool isChanges = keyEnd - at == 9 && text.copy(at, keyEnd) == "\"changes\"";
             at = skipSpace(text, keyEnd);
             if (at >= text.size() || text[at] != ':')
                 return std::nullopt;
@@ -340,11 +458,10 @@ std::optional<SplitText> splitChanges(std::string_view text)
         return std::nullopt;
     if (!list || text[list->first] != '[') {
         split.changes.clear();
-        split.rest = std::string(text);
+        split.rest = text.copy(begin, text.size());
         return split;
     }
-    split.rest.reserve(text.size() - (list->second - list->first) + 2);
-    split.rest.append(text.substr(0, list->first)).append("[]").append(text.substr(list->second));
+    split.rest = text.copy(begin, list->first).append("[]").append(text.copy(list->second, text.size()));
     return split;
 }
 
@@ -530,29 +647,45 @@ ChangeBatch::Change ChangeBatch::decodeChange(std::string_view text, const std::
     return ::CloudKit::decodeChange(JSONView(*document), fileName, finder, Values::made);
 }
 
-ChangeBatch ChangeBatch::decode(const Foundation::Data& data, const std::string& fileName, const std::string& container,
-                                const std::string& account, const AssetFinder& finder, Values values)
+namespace {
+
+// What a batch's text holds, read through `text` a part at a time where it is a file.
+ChangeBatch decodeText(const BatchText& source, std::size_t part, const std::string& fileName, const std::string& container,
+                       const std::string& account, const ChangeBatch::AssetFinder& finder, ChangeBatch::Values values)
 {
-    std::string_view bytes(data.view());
-    auto headVersion = formatVersion;
+    using Span = ChangeBatch::Span;
+    std::string buffer;
+    const auto size = source.size();
+    std::uint64_t begin = 0;
+    std::uint64_t end = size;
+    auto headVersion = ChangeBatch::formatVersion;
     auto head = envelopeHead(headVersion);
-    if (!bytes.starts_with(head)) {
-        headVersion = snapshotFormatVersion;
+    auto start = source.read(0, static_cast<std::size_t>(std::min<std::uint64_t>(size, head.size() + 1)), buffer);
+    if (!start.starts_with(head)) {
+        headVersion = ChangeBatch::snapshotFormatVersion;
         head = envelopeHead(headVersion);
     }
-    bool checked = bytes.starts_with(head);
+    bool checked = start.starts_with(head);
     if (checked) {
-        auto rest = bytes.substr(head.size());
-        if (rest.size() < checksumDigits + checksumEnd.size() + 1 || rest.substr(checksumDigits, checksumEnd.size()) != checksumEnd
-            || rest.back() != '}')
+        if (size < head.size() + checksumDigits + checksumEnd.size() + 1)
             throw damaged(fileName, "it is cut short or malformed");
-        auto body = rest.substr(checksumDigits + checksumEnd.size());
-        body.remove_suffix(1);
-        if (checksum(body) != rest.substr(0, checksumDigits))
+        auto sum = std::string(source.read(head.size(), checksumDigits + checksumEnd.size(), buffer));
+        if (std::string_view(sum).substr(checksumDigits) != checksumEnd || source.read(size - 1, 1, buffer) != "}")
+            throw damaged(fileName, "it is cut short or malformed");
+        begin = head.size() + checksumDigits + checksumEnd.size();
+        end = size - 1;
+        auto value = ::crc32_z(0, nullptr, 0);
+        for (auto at = begin; at < end; at += part) {
+            auto bytes = source.read(at, static_cast<std::size_t>(std::min<std::uint64_t>(part, end - at)), buffer);
+            value = ::crc32_z(value, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+        }
+        char digits[checksumDigits + 1];
+        std::snprintf(digits, sizeof digits, "%08lx", static_cast<unsigned long>(value));
+        if (std::string_view(digits) != std::string_view(sum).substr(0, checksumDigits))
             throw damaged(fileName, "its checksum does not match its contents");
-        bytes = body;
     }
-    auto split = splitChanges(bytes);
+    TextWindow window(source, begin, end, part);
+    auto split = splitChanges(window, begin);
     if (!split)
         throw damaged(fileName, "it is not a change batch");
     auto document = Foundation::JSONDocument::tryParse(split->rest);
@@ -563,7 +696,7 @@ ChangeBatch ChangeBatch::decode(const Foundation::Data& data, const std::string&
     if (!format || format->string() != formatName)
         throw damaged(fileName, "it is not a change batch");
     auto version = integer(json, "version", fileName);
-    if (version > snapshotFormatVersion)
+    if (version > ChangeBatch::snapshotFormatVersion)
         throw CKError(CKError::Code::incompatibleVersion,
                       "The change batch " + fileName + " was written by a newer version (format " + std::to_string(version) + ")");
     if (version < 1)
@@ -580,9 +713,9 @@ ChangeBatch ChangeBatch::decode(const Foundation::Data& data, const std::string&
     batch.device = text(json, "device", fileName);
     batch.sequence = integer(json, "sequence", fileName);
     batch.clock = integer(json, "clock", fileName);
-    auto name = parseFileName(fileName);
+    auto name = ChangeBatch::parseFileName(fileName);
     if (!name || name->device != batch.device || name->sequence != batch.sequence || batch.clock < 0
-        || name->isSnapshot != (version == snapshotFormatVersion))
+        || name->isSnapshot != (version == ChangeBatch::snapshotFormatVersion))
         throw damaged(fileName, "its name does not match its contents");
     auto date = member(json, "date", fileName).number();
     if (!date)
@@ -604,7 +737,9 @@ ChangeBatch ChangeBatch::decode(const Foundation::Data& data, const std::string&
         try {
             auto first = part * changesPerPart;
             auto last = std::min(texts.size(), first + changesPerPart) - 1;
-            auto whole = std::string_view(texts[first].data(), texts[last].data() + texts[last].size() - texts[first].data());
+            auto from = texts[first].offset;
+            std::string buffer;
+            auto whole = source.read(from, static_cast<std::size_t>(texts[last].offset + texts[last].length - from), buffer);
             std::string list;
             list.reserve(whole.size() + 2);
             list.append("[").append(whole).append("]");
@@ -617,9 +752,11 @@ ChangeBatch ChangeBatch::decode(const Foundation::Data& data, const std::string&
                 change = ::CloudKit::decodeChange(view, fileName, finder, values);
                 if (batch.snapshot)
                     decodeKept(view, change, fileName);
-                if (values == Values::checked)
-                    change.text = Span {static_cast<std::uint64_t>(texts[index].data() - data.view().data()),
-                                        static_cast<std::uint32_t>(texts[index].size()), digestOf(texts[index])};
+                if (values == ChangeBatch::Values::checked) {
+                    const auto& piece = texts[index];
+                    auto own = whole.substr(static_cast<std::size_t>(piece.offset - from), piece.length);
+                    change.text = Span {piece.offset, piece.length, ChangeBatch::digestOf(own)};
+                }
                 ++index;
             }
         } catch (...) {
@@ -630,6 +767,30 @@ ChangeBatch ChangeBatch::decode(const Foundation::Data& data, const std::string&
         if (failure)
             std::rethrow_exception(failure);
     }
+    return batch;
+}
+
+} // namespace
+
+ChangeBatch ChangeBatch::decode(const Foundation::Data& data, const std::string& fileName, const std::string& container,
+                                const std::string& account, const AssetFinder& finder, Values values)
+{
+    MemoryText text(data.view());
+    return decodeText(text, std::max<std::size_t>(data.view().size(), 1), fileName, container, account, finder, values);
+}
+
+ChangeBatch ChangeBatch::decode(const OpenFile& file, const std::string& fileName, const std::string& container,
+                                const std::string& account, const AssetFinder& finder, Values values, std::size_t readAtOnce)
+{
+    const auto part = std::max<std::size_t>(readAtOnce, 1);
+    auto before = file.stamp();
+    if (!before)
+        throw CKError(CKError::Code::internalError, "The change batch " + fileName + " could not be opened");
+    FileText text(file, static_cast<std::uint64_t>(before->size), fileName);
+    auto batch = decodeText(text, part, fileName, container, account, finder, values);
+    // What was checked is what was parsed only while the file stood still.
+    if (file.stamp() != before)
+        throw FileText::changedWhileRead(fileName);
     return batch;
 }
 

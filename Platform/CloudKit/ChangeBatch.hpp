@@ -20,6 +20,7 @@
 namespace CloudKit {
 
 class CKAsset;
+class OpenFile;
 
 // One immutable file of a database's folder: the changes one save made, in order. Its name is
 // "<device>-<sequence>.batch", so that writers never collide; its clock is one more than the highest
@@ -208,6 +209,12 @@ struct ChangeBatch {
     enum class Values { made, checked };
     static ChangeBatch decode(const Foundation::Data& data, const std::string& fileName, const std::string& container,
                               const std::string& account, const AssetFinder& finder, Values values = Values::made);
+    // The same from a file, read `readAtOnce` bytes at a time, so that a snapshot of a large vault is never
+    // held whole; internalError too when the file changes meanwhile.
+    static constexpr std::size_t fileReadAtOnce = 4 << 20;
+    static ChangeBatch decode(const OpenFile& file, const std::string& fileName, const std::string& container,
+                              const std::string& account, const AssetFinder& finder, Values values = Values::made,
+                              std::size_t readAtOnce = fileReadAtOnce);
     // One change, with its values, from its text in a file decode read before.
     static Change decodeChange(std::string_view text, const std::string& fileName, const AssetFinder& finder);
 };

@@ -3,12 +3,10 @@
 #include "Platform/CloudKit/DatabaseFolder.hpp"
 
 #include "Platform/CloudKit/CKError.hpp"
+#include "Platform/CloudKit/OpenFile.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace CloudKit {
 namespace {
@@ -16,62 +14,11 @@ namespace {
 // Texts closer than this in a file are read in one go: a snapshot's records of one round lie apart.
 constexpr std::uint64_t largestGapReadThrough = 64 * 1024;
 
-std::int64_t nanoseconds(const timespec& time)
-{
-    return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
-ChangeBatch::FileStamp stampFrom(const struct stat& info)
-{
-    return {info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), info.st_ino};
-}
-
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path)
-        : m_descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
-    {
-    }
-    ~OpenFile()
-    {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-
-    std::optional<ChangeBatch::FileStamp> stamp() const
-    {
-        struct stat info {};
-        if (m_descriptor < 0 || ::fstat(m_descriptor, &info) != 0)
-            return std::nullopt;
-        return stampFrom(info);
-    }
-    // False when the file ends before the range does.
-    bool read(std::uint64_t offset, std::string& into) const
-    {
-        std::size_t done = 0;
-        while (done < into.size()) {
-            auto count = ::pread(m_descriptor, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
-            if (count <= 0)
-                return false;
-            done += static_cast<std::size_t>(count);
-        }
-        return true;
-    }
-
-private:
-    int m_descriptor;
-};
-
 } // namespace
 
 std::optional<DatabaseFolder::FileStamp> DatabaseFolder::stampOf(const std::string& path)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return stampFrom(info);
+    return OpenFile::stampOf(path);
 }
 
 void DatabaseFolder::locate(ChangeBatch& batch, const std::vector<ChangeBatch::Span>& spans) const
@@ -139,18 +86,16 @@ std::vector<ChangeBatch::Change::FieldChanges> DatabaseFolder::readSaves(const C
     // Replaced since (a sync tool writes a file anew, often with the same text): it is checked whole,
     // and only a change whose text is still the same gives its values.
     noteChanged(file.fileName);
-    std::string whole(static_cast<std::size_t>(stamp->size), '\0');
-    if (!opened.read(0, whole))
-        throw changedSince("is cut short since it was read");
-    auto data = Foundation::Data::fromString(whole);
-    whole = {};
-    auto batch = ChangeBatch::decode(data, file.fileName, m_container, m_account, finder, ChangeBatch::Values::checked);
+    auto batch = ChangeBatch::decode(opened, file.fileName, m_container, m_account, finder, ChangeBatch::Values::checked);
     for (std::size_t index = 0; index < saves.size(); ++index) {
         const auto& span = saves[index]->text;
         const auto* now = saves[index]->index < batch.changes.size() ? &batch.changes[saves[index]->index] : nullptr;
         if (!now || !now->text || now->text->length != span.length || now->text->digest != span.digest)
             throw changedSince("changed since it was read");
-        take(index, data.view().substr(now->text->offset, now->text->length));
+        std::string text(now->text->length, '\0');
+        if (!opened.read(now->text->offset, text) || ChangeBatch::digestOf(text) != span.digest)
+            throw changedSince("changed since it was read");
+        take(index, text);
     }
     return read;
 }

@@ -6,6 +6,7 @@
 #include "Platform/CloudKit/ChangeTokenPayload.hpp"
 #include "Platform/CloudKit/FolderLock.hpp"
 #include "Platform/CloudKit/InParallel.hpp"
+#include "Platform/CloudKit/OpenFile.hpp"
 #include "Platform/CloudKit/PushWatcher.hpp"
 #include "Platform/CloudKit/RecordCoding.hpp"
 #include "Platform/CloudKit/ServiceState.hpp"
@@ -239,8 +240,9 @@ std::vector<std::shared_ptr<ChangeBatch>> DatabaseFolder::readFiles(const std::v
             auto path = batchesPath() + "/" + names[index];
             // The values are checked, not kept: the state says where they are, and they are read again
             // when their records are handed out.
-            auto batch = std::make_shared<ChangeBatch>(ChangeBatch::decode(Foundation::FileIO::readFile(path), names[index], m_container,
-                                                                           m_account, finder, ChangeBatch::Values::checked));
+            OpenFile file(path);
+            auto batch = std::make_shared<ChangeBatch>(ChangeBatch::decode(file, names[index], m_container, m_account, finder,
+                                                                           ChangeBatch::Values::checked));
             batch->source = std::make_shared<const ChangeBatch::Source>(ChangeBatch::Source {names[index], *stamps[index]});
             batches[index] = std::move(batch);
         });

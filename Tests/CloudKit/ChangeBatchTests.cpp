@@ -2,9 +2,12 @@
 #include "Platform/CloudKit/CKRecordValue.hpp"
 #include "Platform/CloudKit/ChangeBatch.hpp"
 #include "Platform/CloudKit/DatabaseState.hpp"
+#include "Platform/CloudKit/OpenFile.hpp"
+#include "Tests/Support/Files.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -385,6 +388,62 @@ TEST(ChangeBatchTests, ChangesReadWithoutTheirValuesSayWhereTheirTextsAre)
                                      ChangeBatch::fileName(device, 7), container, account, {}, ChangeBatch::Values::checked);
     ASSERT_EQ(older.changes.size(), 1u);
     EXPECT_TRUE(older.changes[0].unreadable);
+}
+
+// A snapshot of a large vault is read from its file a part at a time. However the parts fall (inside an
+// escape, between a backslash and its quote, across the checksum), the file gives what its whole text
+// gives: the same changes and places, or the same refusal.
+TEST(ChangeBatchTests, AFileReadAPartAtATimeGivesWhatItsWholeTextGives)
+{
+    auto saveOf = [](const std::string& name, const std::string& title) {
+        return "{\"change\":\"saveRecord\",\"zone\":\"CustomRecordZone\",\"owner\":\"__defaultOwner__\",\"incarnation\":\"life-1\","
+               "\"name\":\"" + name + "\",\"type\":\"Entry\",\"replacesFields\":true,\"fields\":{\"title\":{\"string\":\"" + title + "\"}}}";
+    };
+    const std::string older = "{\"changes\":[" + saveOf("E1", R"(a ]}, \"q\\\" [{ \\)") + "," + saveOf("E]", "\\\"") + "],\"format\":"
+        "\"CloudKit change batch\",\"version\":1,\"container\":\"" + container + "\",\"account\":\"" + account + "\",\"device\":\""
+        + device + "\",\"sequence\":7,\"clock\":3,\"date\":0}";
+    auto withSlashes = sample();
+    withSlashes.changes[1].fields.emplace("notes", CKRecordValue(Foundation::String(R"(\\"\" ends \)")));
+    auto current = std::string(withSlashes.encoded(container, account, {}).view());
+    auto flipped = current;
+    flipped[current.size() / 2] ^= 4;
+
+    const auto path = std::filesystem::temp_directory_path() / "part-at-a-time.batch";
+    const auto name = ChangeBatch::fileName(device, 7);
+    for (const auto& bytes : {older, current, flipped, current.substr(0, current.size() - 1), older.substr(0, older.size() - 3)}) {
+        TestSupport::writeText(path, bytes);
+        for (auto values : {ChangeBatch::Values::made, ChangeBatch::Values::checked}) {
+            std::optional<ChangeBatch> whole;
+            try {
+                whole = ChangeBatch::decode(Foundation::Data::fromString(bytes), name, container, account, {}, values);
+            } catch (const CKError&) {
+            }
+            for (std::size_t part : {1, 2, 3, 5, 8, 13, 64, 4096}) {
+                OpenFile file(path.string());
+                std::optional<ChangeBatch> read;
+                try {
+                    read = ChangeBatch::decode(file, name, container, account, {}, values, part);
+                } catch (const CKError&) {
+                }
+                ASSERT_EQ(read.has_value(), whole.has_value()) << "part " << part << " of\n" << bytes;
+                if (!whole)
+                    continue;
+                ASSERT_EQ(read->changes.size(), whole->changes.size());
+                for (std::size_t index = 0; index < whole->changes.size(); ++index) {
+                    EXPECT_EQ(read->changes[index].recordName, whole->changes[index].recordName);
+                    EXPECT_EQ(read->changes[index].fields, whole->changes[index].fields) << "part " << part;
+                    ASSERT_EQ(read->changes[index].text.has_value(), whole->changes[index].text.has_value());
+                    if (whole->changes[index].text) {
+                        EXPECT_EQ(read->changes[index].text->offset, whole->changes[index].text->offset);
+                        EXPECT_EQ(read->changes[index].text->length, whole->changes[index].text->length);
+                        EXPECT_EQ(read->changes[index].text->digest, whole->changes[index].text->digest);
+                    }
+                }
+            }
+        }
+    }
+    OpenFile missing((std::filesystem::temp_directory_path() / "none.batch").string());
+    EXPECT_THROW(ChangeBatch::decode(missing, name, container, account, {}), CKError);
 }
 
 // Every installation parses every name in the folder: a batch's or snapshot's is taken exactly as

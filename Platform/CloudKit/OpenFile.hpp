@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/CloudKit/ChangeBatch.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace CloudKit {
+
+// A file of the folder held open for reading parts of it where they lie: a batch's texts, or a large
+// snapshot a part at a time.
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path);
+    ~OpenFile();
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    // Nothing when the file could not be opened.
+    std::optional<ChangeBatch::FileStamp> stamp() const;
+    // Nothing when there is no such file.
+    static std::optional<ChangeBatch::FileStamp> stampOf(const std::string& path);
+    // Fills `into` from `offset`; false when the file ends before the range does.
+    bool read(std::uint64_t offset, std::string& into) const;
+
+private:
+    int m_descriptor;
+};
+
+} // namespace CloudKit
