@@ -10,6 +10,7 @@
 #include "Platform/Foundation/String.hpp"
 
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -62,7 +63,8 @@ struct EntriesVCConfig {
     SearchState searchState;
     bool isCancelButtonHidden = true;
     bool isNewItemButtonHidden = false;
-    std::vector<Foundation::String> selectedEntryIDs;
+    // Nothing: the list keeps the selection it has, however large, without a copy going round.
+    std::optional<std::vector<Foundation::String>> selectedEntryIDs;
     SelectionMode selectionMode = SelectionMode::single;
     bool settingsIssueDetected = false;
     bool isSettingsButtonShown = true;

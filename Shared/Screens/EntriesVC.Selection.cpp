@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 namespace Shared {
 
@@ -22,19 +24,34 @@ using Foundation::String;
 
 // --- Selection and the keys that move it --------------------------------------------------------------
 
-void EntriesVC::applySelectionToTable(bool scroll)
+// Where the selection's items are among the list's items, kept while neither changes: a search with a
+// whole list selected looks none of them up again at each keystroke.
+struct EntriesVC::SelectedPositions {
+    std::uint64_t revision = 0;
+    // Not kept alive here: a large list's items are let go of on the worker.
+    std::weak_ptr<const EntriesVCRows::Items> items;
+    // In the selection's order, and ascending (empty when that order is ascending).
+    std::vector<std::uint32_t> inOrder;
+    std::vector<std::uint32_t> sorted;
+    const std::vector<std::uint32_t>& ascending() const { return sorted.empty() ? inOrder : sorted; }
+};
+
+const EntriesVC::SelectedPositions& EntriesVC::selectedPositions()
 {
-    if (!isViewLoaded())
-        return;
-    // The selected items' places among the list's items. A selection mostly runs in the list's order
-    // (Select All, a range), so each is looked for first just after the one before, and by its
-    // identifier only when it is not there: a whole list selected costs no lookup an item.
+    if (!m_selectedPositions)
+        m_selectedPositions = std::make_shared<SelectedPositions>();
+    auto& cached = *m_selectedPositions;
+    if (cached.revision == m_selection.revision() && cached.items.lock() == m_rows->items())
+        return cached;
+    // A selection mostly runs in the list's order (Select All, a range), so each is looked for first
+    // just after the one before, and by its identifier only when it is not there: a whole list selected
+    // costs no lookup an item.
     const auto& items = *m_rows->items();
     const bool guesses = !items.hasRepeats();
     std::vector<std::uint32_t> positions;
-    positions.reserve(m_selectedEntryIDs.size());
+    positions.reserve(m_selection.ids().size());
     std::size_t next = 0;
-    for (const auto& entryID : m_selectedEntryIDs) {
+    for (const auto& entryID : m_selection.ids()) {
         std::optional<std::uint32_t> position;
         if (guesses && next < items.size() && items.summaries()[next]->entryID.view() == entryID.view())
             position = static_cast<std::uint32_t>(next);
@@ -45,19 +62,34 @@ void EntriesVC::applySelectionToTable(bool scroll)
         positions.push_back(*position);
         next = *position + 1;
     }
-    std::optional<IndexPath> last;
-    for (auto position = positions.rbegin(); position != positions.rend() && !last; ++position)
-        if (auto row = std::ranges::lower_bound(m_rows->shown(), *position); row != m_rows->shown().end() && *row == *position)
-            last = IndexPath::withRow(row - m_rows->shown().begin(), 0);
-    if (!std::ranges::is_sorted(positions))
-        std::ranges::sort(positions);
-    // The shown rows among them, walking both in order.
-    std::vector<IndexPath> rows;
+    cached.sorted.clear();
+    if (!std::ranges::is_sorted(positions)) {
+        cached.sorted = positions;
+        std::ranges::sort(cached.sorted);
+    }
+    cached.inOrder = std::move(positions);
+    cached.revision = m_selection.revision();
+    cached.items = m_rows->items();
+    return cached;
+}
+
+void EntriesVC::applySelectionToTable(bool scroll)
+{
+    if (!isViewLoaded())
+        return;
+    const auto& positions = selectedPositions();
     const auto& shown = m_rows->shown();
-    for (std::size_t row = 0, at = 0; row < shown.size() && at < positions.size();) {
-        if (shown[row] < positions[at]) {
+    std::optional<IndexPath> last;
+    for (auto position = positions.inOrder.rbegin(); position != positions.inOrder.rend() && !last; ++position)
+        if (auto row = std::ranges::lower_bound(shown, *position); row != shown.end() && *row == *position)
+            last = IndexPath::withRow(row - shown.begin(), 0);
+    // The shown rows among them, walking both in order.
+    const auto& ascending = positions.ascending();
+    std::vector<IndexPath> rows;
+    for (std::size_t row = 0, at = 0; row < shown.size() && at < ascending.size();) {
+        if (shown[row] < ascending[at]) {
             ++row;
-        } else if (positions[at] < shown[row]) {
+        } else if (ascending[at] < shown[row]) {
             ++at;
         } else {
             rows.push_back(IndexPath::withRow(static_cast<std::int64_t>(row), 0));
@@ -99,7 +131,7 @@ void EntriesVC::reportSelection(bool shouldUpdateDetails)
     if (isViewLoaded())
         updateSelectionControls();
     if (auto delegate = this->delegate())
-        delegate->didUpdate(m_selectedEntryIDs, shouldUpdateDetails, *this);
+        delegate->didUpdate(m_selection.ids(), shouldUpdateDetails, *this);
 }
 
 void EntriesVC::selectRowAt(std::int64_t row, bool extend)
@@ -109,12 +141,13 @@ void EntriesVC::selectRowAt(std::int64_t row, bool extend)
     row = std::clamp<std::int64_t>(row, 0, shownCount() - 1);
     if (extend && m_anchorRow) {
         auto [from, to] = std::minmax(*m_anchorRow, row);
-        m_selectedEntryIDs.clear();
+        auto& selected = m_selection.change();
+        selected.clear();
         for (auto i = from; i <= to; ++i)
-            m_selectedEntryIDs.push_back(shownID(i));
+            selected.push_back(shownID(i));
     } else {
         m_anchorRow = row;
-        m_selectedEntryIDs = {shownID(row)};
+        m_selection.change() = {shownID(row)};
     }
     m_lastMovedRow = row;
     applySelectionToTable(true);
@@ -133,10 +166,10 @@ void EntriesVC::moveSelection(std::int64_t offset, bool extend)
     if (count == 0)
         return;
     std::optional<std::int64_t> current;
-    if (m_lastMovedRow && *m_lastMovedRow < count && std::ranges::find(m_selectedEntryIDs, shownID(*m_lastMovedRow)) != m_selectedEntryIDs.end()) {
+    if (m_lastMovedRow && *m_lastMovedRow < count && std::ranges::find(m_selection.ids(), shownID(*m_lastMovedRow)) != m_selection.ids().end()) {
         current = m_lastMovedRow;
     } else {
-        for (const auto& entryID : m_selectedEntryIDs)
+        for (const auto& entryID : m_selection.ids())
             if (auto row = rowOf(entryID))
                 current = current ? std::max(*current, *row) : *row;
     }
@@ -175,10 +208,10 @@ void EntriesVC::handleSelectAll()
 
 void EntriesVC::handleActivate()
 {
-    if (m_selectedEntryIDs.size() != 1)
+    if (m_selection.ids().size() != 1)
         return;
     if (auto delegate = this->delegate())
-        delegate->didActivate(m_selectedEntryIDs.front(), *this);
+        delegate->didActivate(m_selection.ids().front(), *this);
 }
 
 void EntriesVC::handleFind()
@@ -206,11 +239,11 @@ void EntriesVC::focusSearch()
 void EntriesVC::selectFirstRow(bool /*animated*/, bool scrollToSelection)
 {
     whenRowsArrive([scrollToSelection](EntriesVC& self) {
-        if (!self.m_selectedEntryIDs.empty() || self.shownCount() == 0)
+        if (!self.m_selection.ids().empty() || self.shownCount() == 0)
             return;
         self.m_anchorRow = 0;
         self.m_lastMovedRow = 0;
-        self.m_selectedEntryIDs = {self.shownID(0)};
+        self.m_selection.change() = {self.shownID(0)};
         self.applySelectionToTable(scrollToSelection);
         self.reportSelection(true);
     });
@@ -218,12 +251,19 @@ void EntriesVC::selectFirstRow(bool /*animated*/, bool scrollToSelection)
 
 void EntriesVC::selectAll()
 {
-    m_selectedEntryIDs = shownEntryIDs();
+    m_selection.change() = shownEntryIDs();
+    // The selection is the shown rows in order: their positions are known without a look.
+    if (!m_selectedPositions)
+        m_selectedPositions = std::make_shared<SelectedPositions>();
+    m_selectedPositions->inOrder = m_rows->shown();
+    m_selectedPositions->sorted.clear();
+    m_selectedPositions->revision = m_selection.revision();
+    m_selectedPositions->items = m_rows->items();
     if (!isViewLoaded())
         return;
     // Every row: no identifier needs looking up.
     std::vector<IndexPath> rows;
-    rows.reserve(m_selectedEntryIDs.size());
+    rows.reserve(m_selection.ids().size());
     for (std::int64_t row = 0; row < shownCount(); ++row)
         rows.push_back(IndexPath::withRow(row, 0));
     std::optional<IndexPath> last;
@@ -235,7 +275,7 @@ void EntriesVC::selectAll()
 
 void EntriesVC::deselectAll()
 {
-    m_selectedEntryIDs.clear();
+    m_selection.change().clear();
     m_anchorRow.reset();
     applySelectionToTable(false);
     if (isViewLoaded())
@@ -250,8 +290,8 @@ void EntriesVC::select(const std::vector<String>& entryIDs, bool scrollToSelecti
         for (const auto& entryID : entryIDs)
             if (self.rowOf(entryID) && std::ranges::find(shown, entryID) == shown.end())
                 shown.push_back(entryID);
-        self.m_selectedEntryIDs = std::move(shown);
-        self.m_anchorRow = self.m_selectedEntryIDs.empty() ? std::nullopt : self.rowOf(self.m_selectedEntryIDs.front());
+        self.m_selection.change() = std::move(shown);
+        self.m_anchorRow = self.m_selection.ids().empty() ? std::nullopt : self.rowOf(self.m_selection.ids().front());
         self.m_lastMovedRow = self.m_anchorRow;
         self.applySelectionToTable(scrollToSelection);
         self.reportSelection(true);
@@ -288,8 +328,8 @@ void EntriesVC::setSelectingMultiple(bool selectingMultiple, bool /*animated*/)
     m_isSelectingMultiple = selectingMultiple;
     if (*m_config)
         (*m_config)->selectionMode = selectingMultiple ? Config::SelectionMode::multiple : Config::SelectionMode::single;
-    if (!selectingMultiple && m_selectedEntryIDs.size() > 1)
-        m_selectedEntryIDs.resize(1);
+    if (!selectingMultiple && m_selection.ids().size() > 1)
+        m_selection.change().resize(1);
     if (isViewLoaded() && *m_config)
         updateHeader();
     applySelectionToTable(false);

@@ -1,5 +1,6 @@
 #include "Shared/Screens/EntriesVC.hpp"
 
+#include "Shared/Model/DispatchQueue.hpp"
 #include "Shared/Screens/EntriesSearch.hpp"
 #include "Shared/Screens/EntriesVC.Worker.hpp"
 #include "Shared/Screens/EntriesVCDelegate.hpp"
@@ -13,6 +14,7 @@
 #include "Platform/UIKit/UITableView.hpp"
 #include "Platform/UIKit/UITextField.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -149,9 +151,11 @@ void EntriesVC::show(std::shared_ptr<const EntriesVCRows> rows, const Basalwork:
         m_hasItems = true;
         // Items deleted meanwhile leave the selection, and the owner hears of it, so nothing goes on
         // showing an item that is gone.
-        auto selected = m_selectedEntryIDs.size();
-        std::erase_if(m_selectedEntryIDs, [&](const String& entryID) { return !m_rows->contains(entryID); });
-        selectionChanged = m_selectedEntryIDs.size() != selected;
+        auto gone = [&](const String& entryID) { return !m_rows->contains(entryID); };
+        if (std::ranges::any_of(m_selection.ids(), gone)) {
+            std::erase_if(m_selection.change(), gone);
+            selectionChanged = true;
+        }
     }
     if (!isViewLoaded())
         return;
@@ -186,10 +190,15 @@ void EntriesVC::reconfigureVisibleCells()
 
 std::vector<String> EntriesVC::shownEntryIDs() const
 {
-    std::vector<String> ids;
-    ids.reserve(m_rows->shownCount());
-    for (std::size_t row = 0; row < m_rows->shownCount(); ++row)
-        ids.push_back(m_rows->shownItem(row).entryID);
+    std::vector<String> ids(m_rows->shownCount());
+    auto copy = [&](std::size_t row) { ids[row] = m_rows->shownItem(row).entryID; };
+    // Each identifier is an allocation: a whole vault's (Select All) are made on every core.
+    if (ids.size() >= 4096) {
+        concurrentPerform(ids.size(), copy);
+    } else {
+        for (std::size_t row = 0; row < ids.size(); ++row)
+            copy(row);
+    }
     return ids;
 }
 

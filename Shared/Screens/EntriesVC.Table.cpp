@@ -40,10 +40,10 @@ void EntriesVC::didSelectRowAt(UIKit::UITableView& /*tableView*/, const IndexPat
     if (!row)
         return;
     if (m_isSelectingMultiple) {
-        if (std::ranges::find(m_selectedEntryIDs, row->entryID) == m_selectedEntryIDs.end())
-            m_selectedEntryIDs.push_back(row->entryID);
+        if (std::ranges::find(m_selection.ids(), row->entryID) == m_selection.ids().end())
+            m_selection.change().push_back(row->entryID);
     } else {
-        m_selectedEntryIDs = {row->entryID};
+        m_selection.change() = {row->entryID};
     }
     m_anchorRow = indexPath.row();
     m_lastMovedRow = indexPath.row();
@@ -55,7 +55,7 @@ void EntriesVC::didDeselectRowAt(UIKit::UITableView& /*tableView*/, const IndexP
     const auto* row = rowAt(indexPath);
     if (!row || !m_isSelectingMultiple)
         return;
-    std::erase(m_selectedEntryIDs, row->entryID);
+    std::erase(m_selection.change(), row->entryID);
     reportSelection(true);
 }
 
@@ -75,8 +75,8 @@ std::shared_ptr<UIKit::UIContextMenuConfiguration> EntriesVC::contextMenuConfigu
         return nullptr;
     // A click on one of several selected items is about all of them.
     std::vector<String> entryIDs {row->entryID};
-    if (std::ranges::find(m_selectedEntryIDs, row->entryID) != m_selectedEntryIDs.end())
-        entryIDs = m_selectedEntryIDs;
+    if (std::ranges::find(m_selection.ids(), row->entryID) != m_selection.ids().end())
+        entryIDs = m_selection.ids();
     auto menu = delegate->contextMenu(entryIDs, viewForRow(indexPath), *this);
     if (!menu)
         return nullptr;

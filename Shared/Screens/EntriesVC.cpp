@@ -25,6 +25,7 @@
 #include "Platform/UIKit/UITextField.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace Shared {
@@ -274,9 +275,8 @@ void EntriesVC::setConfig(Config next, bool /*animated*/)
             });
     }
     m_isSelectingMultiple = config.selectionMode == Config::SelectionMode::multiple;
-    // Mostly the selection the list has: a large one is compared, not copied again at every keystroke.
-    if (m_selectedEntryIDs != config.selectedEntryIDs)
-        m_selectedEntryIDs = config.selectedEntryIDs;
+    if (config.selectedEntryIDs && m_selection.ids() != *config.selectedEntryIDs)
+        m_selection.change() = *config.selectedEntryIDs;
     if (!isViewLoaded())
         return;
     if (m_searchField->text() != config.searchState.text)
@@ -346,15 +346,21 @@ void EntriesVC::updateHeader()
 void EntriesVC::updateSelectionControls()
 {
     m_editingControls->setIsHidden(!m_isSelectingMultiple);
-    bool hasSelection = !m_selectedEntryIDs.empty();
+    bool hasSelection = !m_selection.ids().empty();
     // Done, Select All and Deselect All work on any selection; the rest need one.
     for (std::size_t i = 3; i < m_editingButtons.size(); ++i)
         m_editingButtons[i]->setIsEnabled(hasSelection);
 }
 
+std::uint64_t EntriesVC::Selection::nextRevision()
+{
+    static std::atomic<std::uint64_t> revisions = 0;
+    return ++revisions;
+}
+
 const std::vector<String>& EntriesVC::selectedEntryIDs() const
 {
-    return m_selectedEntryIDs;
+    return m_selection.ids();
 }
 
 bool EntriesVC::isSelectingMultiple() const

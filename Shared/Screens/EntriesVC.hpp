@@ -66,8 +66,12 @@ public:
     void setConfig(Config config, bool animated);
     void setSyncStatusIndicatorConfig(const EntriesVSyncStatusIndicatorConfig& config);
 
-    // The state the owner passes back in the next configuration.
+    // The state the owner passes back in the next configuration (the selection only when it means to
+    // set it).
     const std::vector<Foundation::String>& selectedEntryIDs() const;
+    // Changes with every change of the selection, and no two selections of any list share one: what is
+    // judged of a large selection is kept until it changes.
+    std::uint64_t selectionRevision() const { return m_selection.revision(); }
     bool isSelectingMultiple() const;
     Foundation::String searchText() const;
     // As if typed: the list searches and tells its delegate.
@@ -164,6 +168,8 @@ private:
     void updateSelectionControls();
     void reportSelection(bool shouldUpdateDetails);
     void applySelectionToTable(bool scroll);
+    struct SelectedPositions;
+    const SelectedPositions& selectedPositions();
     // The selection's rows, ascending, made the table's selection by what differs; `last` is the row of
     // the selection's last item.
     void applySelectedRowsToTable(std::vector<Foundation::IndexPath> rows, std::optional<Foundation::IndexPath> last, bool scroll);
@@ -188,7 +194,24 @@ private:
     bool m_hasItems = false;
     // The search text the last step handed to the worker searches for.
     Foundation::String m_requestedSearchText;
-    std::vector<Foundation::String> m_selectedEntryIDs;
+    class Selection {
+    public:
+        const std::vector<Foundation::String>& ids() const { return m_ids; }
+        std::uint64_t revision() const { return m_revision; }
+        // Every change goes through here, so that the revision follows it.
+        std::vector<Foundation::String>& change()
+        {
+            m_revision = nextRevision();
+            return m_ids;
+        }
+
+    private:
+        static std::uint64_t nextRevision();
+        std::vector<Foundation::String> m_ids;
+        std::uint64_t m_revision = nextRevision();
+    };
+    Selection m_selection;
+    std::shared_ptr<SelectedPositions> m_selectedPositions;
     std::optional<std::int64_t> m_anchorRow; // where an extending selection started
     std::optional<std::int64_t> m_lastMovedRow; // where the keyboard left the selection
     bool m_isSelectingMultiple = false;

@@ -93,7 +93,6 @@ void EntriesCoordinator::updateView(bool animated)
             config.syncStatus = services.syncCoordinator->syncStatus();
         config.isCancelButtonHidden = true;
         config.isNewItemButtonHidden = false;
-        config.selectedEntryIDs = m_entriesVC->selectedEntryIDs();
         config.settingsIssueDetected = true;
         config.isSettingsButtonShown = true;
         config.mode = Shared::EntriesVC::Config::Mode::main();

@@ -323,6 +323,35 @@ TEST_F(EntriesVCTests, TheTableShowsTheListsSelectionThroughEveryChange)
     EXPECT_EQ(selectedCells(), (std::vector<std::int64_t> {0, 3}));
 }
 
+// The owner's pushes leave the selection alone unless they name one; the selection's revision moves with
+// every change of it and only then, so what is judged of a large selection is judged again exactly when
+// it changed.
+TEST_F(EntriesVCTests, APushThatNamesNoSelectionKeepsTheListsOwnAndItsRevision)
+{
+    list->select({"2", "3"}, false);
+    driver.settle();
+    const auto revision = list->selectionRevision();
+    EntriesVC::Config config;
+    config.searchState.text = list->searchText();
+    list->setConfig(config, false);
+    driver.settle();
+    EXPECT_EQ(list->selectedEntryIDs(), (std::vector<String> {"2", "3"}));
+    EXPECT_EQ(list->selectionRevision(), revision);
+    push();
+    EXPECT_EQ(list->selectionRevision(), revision) << "the same selection named again";
+
+    config.selectedEntryIDs = std::vector<String> {"4"};
+    list->setConfig(config, false);
+    driver.settle();
+    EXPECT_EQ(list->selectedEntryIDs(), std::vector<String> {"4"});
+    const auto named = list->selectionRevision();
+    EXPECT_NE(named, revision);
+    list->select({"2", "3"}, false);
+    driver.settle();
+    EXPECT_NE(list->selectionRevision(), named);
+    EXPECT_NE(list->selectionRevision(), revision) << "the same items selected again are a new selection";
+}
+
 TEST_F(EntriesVCTests, RowsOfferTheirMenusAndSwipes)
 {
     driver.openContextMenu("Mail");
