@@ -76,22 +76,22 @@ public:
     bool searchFieldFocused() const { return list()->isViewLoaded() && list()->searchField()->isFirstResponder(); }
     bool listFocused() const { return list()->isFirstResponder() || (list()->isViewLoaded() && list()->tableView()->isFirstResponder()); }
 
-    // The list's selection read afresh, once per question: the list's own cache reads again only when
-    // the identifiers change, and a command must see the items as a change just left them. None when
-    // the items cannot be read.
+    // The list's selection as the store has it now, checked once per question: a command must see the
+    // items as a change just left them, and the list's cache reads again only when the selection or the
+    // store's summaries changed. None when the items cannot be read.
     const EntriesCoordinator::SelectionCache* cache()
     {
         if (!m_cacheRead) {
             m_cacheRead = true;
             try {
-                auto cache = Foundation::make<EntriesCoordinator::SelectionCache>(m.dependencies().recordStore);
-                cache->update(selected());
-                m_cache = std::move(cache);
+                const auto& cache = m.m_entriesCoordinator->selectionCache();
+                cache->update(selected(), list()->selectionRevision());
+                m_cache = cache.get();
             } catch (const Foundation::Error&) {
                 m_cache = nullptr;
             }
         }
-        return m_cache.get();
+        return m_cache;
     }
     // The one selected item, when exactly one is selected and it could be read. Asked at every key
     // press: a selection of several (a whole vault) is not read for it.
@@ -100,7 +100,7 @@ public:
         if (selected().size() != 1)
             return nullptr;
         const auto* cache = this->cache();
-        if (!cache || cache->selectedEntryIDs().size() != 1 || !cache->firstSelectedEntry())
+        if (!cache || cache->selectedCount() != 1 || !cache->firstSelectedEntry())
             return nullptr;
         return &*cache->firstSelectedEntry();
     }
@@ -109,19 +109,25 @@ public:
         const auto* cache = this->cache();
         return cache ? cache->firstSelectedEntryID() : std::nullopt;
     }
-    template <class Predicate>
-    bool anySelected(Predicate predicate)
+    // Of the selected items that exist, how many have a flag (`counted` picks it from the counts).
+    using Counted = std::size_t Shared::RecordStoreFlagCounts::*;
+    bool anySelected(Counted counted)
     {
         const auto* cache = this->cache();
-        return cache && std::ranges::any_of(cache->selectedEntryIndicies(), predicate);
+        return cache && cache->flagCounts().*counted > 0;
     }
-    template <class Predicate>
-    bool allSelected(Predicate predicate)
+    bool allSelected(Counted counted)
     {
         const auto* cache = this->cache();
-        return cache && !cache->selectedEntryIndicies().empty() && std::ranges::all_of(cache->selectedEntryIndicies(), predicate);
+        return cache && cache->flagCounts().found > 0 && cache->flagCounts().*counted == cache->flagCounts().found;
     }
-    bool noneTrashed() { return cache() && !selected().empty() && !anySelected([](const auto& index) { return index.isTrashed; }); }
+    // Some selected item that exists is not trashed.
+    bool anyNotTrashed()
+    {
+        const auto* cache = this->cache();
+        return cache && cache->flagCounts().trashed < cache->flagCounts().found;
+    }
+    bool noneTrashed() { return cache() && !selected().empty() && !anySelected(&Shared::RecordStoreFlagCounts::trashed); }
 
     bool hasItems(const Shared::EntryFilter& filter) const
     {
@@ -185,14 +191,14 @@ public:
         auto entry = details().entry();
         return entry && !entry->passwordHistory.empty();
     }
-    bool allFavorite() { return allSelected([](const auto& index) { return index.isFavorite; }); }
-    bool allArchived() { return allSelected([](const auto& index) { return index.isArchived; }); }
+    bool allFavorite() { return allSelected(&Shared::RecordStoreFlagCounts::favorite); }
+    bool allArchived() { return allSelected(&Shared::RecordStoreFlagCounts::archived); }
 
     void filter(const Shared::EntryFilter& filter) { m.m_entriesCoordinator->didSelectFilter(filter); }
 
 private:
     bool m_cacheRead = false;
-    std::shared_ptr<EntriesCoordinator::SelectionCache> m_cache;
+    const EntriesCoordinator::SelectionCache* m_cache = nullptr;
 };
 
 const std::vector<MainCoordinator::Commands::Command>& MainCoordinator::Commands::all()
@@ -270,13 +276,13 @@ const std::vector<MainCoordinator::Commands::Command>& MainCoordinator::Commands
                  c.m.m_entriesCoordinator->archive(c.selection());
          }},
         {"handleItemMoveToTrashCommand:",
-         [](Commands& c, const Sender&) { return c.idle() && !c.editing() && c.anySelected([](const auto& index) { return !index.isTrashed; }); },
+         [](Commands& c, const Sender&) { return c.idle() && !c.editing() && c.anyNotTrashed(); },
          [](Commands& c, const Sender&) { c.m.m_entriesCoordinator->moveToTrash(c.selection()); }},
         {"handleItemRestoreCommand:",
-         [](Commands& c, const Sender&) { return c.idle() && c.allSelected([](const auto& index) { return index.isTrashed; }); },
+         [](Commands& c, const Sender&) { return c.idle() && c.allSelected(&Shared::RecordStoreFlagCounts::trashed); },
          [](Commands& c, const Sender&) { c.m.performActionAndUpdateSelection(c.selection(), ItemAction::restore); }},
         {"handleItemPermanentlyDeleteCommand:",
-         [](Commands& c, const Sender&) { return c.idle() && c.allSelected([](const auto& index) { return index.isTrashed; }); },
+         [](Commands& c, const Sender&) { return c.idle() && c.allSelected(&Shared::RecordStoreFlagCounts::trashed); },
          [](Commands& c, const Sender&) { c.m.m_entriesCoordinator->deletePermanently(c.selection()); }},
         // Keys of the window.
         {"handleUpArrowKeyPress", [](Commands& c, const Sender&) { return c.arrowRule(); }, [](Commands& c, const Sender&) { c.list()->handleMoveUp(); }},

@@ -439,6 +439,37 @@ const EntryIndex* RecordStore::Index::find(const Foundation::String& id) const
     return position == 0 ? nullptr : &m_items[position - 1].index();
 }
 
+void RecordStore::Index::findBlockOf(const Foundation::String* ids, std::size_t count, const EntryIndex** summaries) const
+{
+    if (m_slots.empty()) {
+        std::fill(summaries, summaries + count, nullptr);
+        return;
+    }
+    // Each step reads what the one before asked for: the slot, the item, its summary, its identifier.
+    const auto mask = m_slots.size() - 1;
+    std::size_t hashes[findBlock];
+    for (std::size_t i = 0; i < count; ++i) {
+        hashes[i] = hashOf(ids[i].view());
+        __builtin_prefetch(&m_slots[hashes[i] & mask]);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (auto position = m_slots[hashes[i] & mask])
+            __builtin_prefetch(&m_items[position - 1]);
+    for (std::size_t i = 0; i < count; ++i)
+        if (auto position = m_slots[hashes[i] & mask]) {
+            const auto& index = m_items[position - 1].index();
+            __builtin_prefetch(&index.entryID);
+            __builtin_prefetch(&index.isFavorite);
+        }
+    for (std::size_t i = 0; i < count; ++i)
+        if (auto position = m_slots[hashes[i] & mask])
+            __builtin_prefetch(m_items[position - 1].index().entryID.utf8().data());
+    for (std::size_t i = 0; i < count; ++i) {
+        auto position = m_slots[slotOf(ids[i].view(), hashes[i])];
+        summaries[i] = position == 0 ? nullptr : &m_items[position - 1].index();
+    }
+}
+
 RecordStore::Index::Item RecordStore::Index::prepare(EntryIndex index) const
 {
     Item item;

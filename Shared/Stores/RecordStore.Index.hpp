@@ -3,6 +3,7 @@
 #include "Shared/Model/EntryIndex.hpp"
 #include "Shared/Stores/RecordStore.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,11 @@ public:
     // a change: a number no other state of any index had.
     std::uint64_t version() const { return m_version; }
     const EntryIndex* find(const Foundation::String& id) const;
+    // `find` for each of `count` identifiers from `ids`, in order, handing `found` each one's summary
+    // (nullptr when there is none). A block at a time, the memory each step reads asked for ahead, so
+    // that the waits of a large selection's lookups overlap.
+    template <class Found>
+    void findEach(const Foundation::String* ids, std::size_t count, Found&& found) const;
     Item prepare(EntryIndex index) const;
     void reserve(std::size_t count);
     // Replaces an item of the same identifier.
@@ -98,6 +104,9 @@ public:
     static std::string host(const Foundation::String& text);
 
 private:
+    static constexpr std::size_t findBlock = 16;
+    // Finds up to `findBlock` identifiers into `summaries`.
+    void findBlockOf(const Foundation::String* ids, std::size_t count, const EntryIndex** summaries) const;
     // Makes the search texts and hosts of every item unless they are made.
     void prepareSearchData() const;
     void prepareSearchData(const Item& item) const;
@@ -129,5 +138,17 @@ private:
     mutable bool m_searchDataIsPrepared = false;
     mutable std::shared_ptr<const Order> m_lastOrder;
 };
+
+template <class Found>
+void RecordStore::Index::findEach(const Foundation::String* ids, std::size_t count, Found&& found) const
+{
+    const EntryIndex* summaries[findBlock];
+    for (std::size_t from = 0; from < count; from += findBlock) {
+        const auto block = std::min(findBlock, count - from);
+        findBlockOf(ids + from, block, summaries);
+        for (std::size_t i = 0; i < block; ++i)
+            found(summaries[i]);
+    }
+}
 
 } // namespace Shared

@@ -190,6 +190,46 @@ std::vector<EntryIndex> RecordStore::entryIndices(const std::vector<Foundation::
     });
 }
 
+RecordStore::FlagCounts RecordStore::flagCounts(const std::vector<Foundation::String>& ids) const
+{
+    return withIndex([&](const Index& index, bool safeOnly) {
+        auto countPart = [&](std::size_t from, std::size_t to) {
+            FlagCounts counts;
+            index.findEach(ids.data() + from, to - from, [&](const EntryIndex* found) {
+                if (!found || (safeOnly && !found->isSafeForInspection))
+                    return;
+                ++counts.found;
+                counts.favorite += found->isFavorite;
+                counts.archived += found->isArchived;
+                counts.trashed += found->isTrashed;
+            });
+            return counts;
+        };
+        // A whole vault selected: each lookup waits on memory, so its parts are looked up on every core
+        // (the index does not change while its lock is held).
+        constexpr std::size_t part = 8192;
+        if (ids.size() < 2 * part)
+            return countPart(0, ids.size());
+        std::vector<FlagCounts> parts((ids.size() + part - 1) / part);
+        concurrentPerform(parts.size(), [&](std::size_t i) { parts[i] = countPart(i * part, std::min(ids.size(), (i + 1) * part)); });
+        FlagCounts counts;
+        for (const auto& each : parts) {
+            counts.found += each.found;
+            counts.favorite += each.favorite;
+            counts.archived += each.archived;
+            counts.trashed += each.trashed;
+        }
+        return counts;
+    });
+}
+
+std::uint64_t RecordStore::summariesVersion() const
+{
+    // Every index, and every state of one, has a version of its own; the mode decides which items a
+    // reader sees of it.
+    return withIndex([](const Index& index, bool safeOnly) { return index.version() * 2 + (safeOnly ? 1 : 0); });
+}
+
 std::vector<EntryIndex> RecordStore::entryIndices(const Entry::Filter& filter, Settings::Items::SortMethod sortMethod,
                                                   const std::optional<Foundation::String>& searchText,
                                                   const std::optional<Foundation::String>& associatedDomain) const

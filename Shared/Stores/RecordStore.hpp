@@ -11,6 +11,7 @@
 #include "Shared/Stores/Forward.hpp"
 #include "Shared/Stores/ImporterRecordSource.hpp"
 #include "Shared/Stores/RecordStore.AutoFillAvailability.hpp"
+#include "Shared/Stores/RecordStore.FlagCounts.hpp"
 #include "Shared/Stores/TagRecordSource.hpp"
 #include "Shared/Syncwright/Forward.hpp"
 #include "Shared/Syncwright/PersistentContainer.StoreType.hpp"
@@ -71,6 +72,7 @@ public:
     // The mode in which the vault opens with the inspection password (by case index).
     enum class SafeForInspectionState { noPassword = 0, ready = 1, activated = 2 };
     using AutoFillAvailability = RecordStoreAutoFillAvailability;
+    using FlagCounts = RecordStoreFlagCounts;
     // A duplicate's outcome: the new identifiers, a failure, or nothing to duplicate (the items are gone).
     using DuplicateResult = Basalwork::CancellableResult<std::vector<Foundation::String>, Foundation::ErrorPtr>;
 
@@ -111,6 +113,12 @@ public:
     bool containsEntry(const Foundation::String& id) const;
     // The summaries of the items that exist, in the order asked for.
     std::vector<EntryIndex> entryIndices(const std::vector<Foundation::String>& ids) const;
+    // Of the items asked for, those that exist, counted by their flags without copying a summary.
+    FlagCounts flagCounts(const std::vector<Foundation::String>& ids) const;
+    // Changes whenever what the summaries say may have changed for a reader: an item of the index added,
+    // changed or removed (here, by a sync or as another process's save is taken in), the index read
+    // again, the safe-for-inspection mode switched. What was read at one value holds while it stays.
+    std::uint64_t summariesVersion() const;
     // The list: the items the filter lets through, narrowed by a search (every word in the fields the
     // searchable-fields preference names) and by a site or app (its host or a parent or child domain of
     // it), sorted by the method.

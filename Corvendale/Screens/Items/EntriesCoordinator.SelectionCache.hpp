@@ -1,13 +1,16 @@
 #pragma once
 
 #include "Shared/Model/Entry.hpp"
-#include "Shared/Model/EntryIndex.hpp"
+#include "Shared/Stores/RecordStore.FlagCounts.hpp"
 
 #include "Platform/Foundation/NSObject.hpp"
 #include "Platform/Foundation/String.hpp"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Shared {
@@ -16,20 +19,24 @@ class RecordStore;
 
 namespace Corvendale {
 
-// EntriesCoordinator.SelectionCache: the list's selection and what the commands that act on it need to
-// judge it (its summaries and its first item), read from the record store once per change of selection.
+// EntriesCoordinator.SelectionCache: what the commands that act on the list's selection need to judge it
+// (how many of its items are favorites, archived or trashed, and its first item), read from the record
+// store once per change of selection or of the store's summaries. A menu asks a dozen questions of a
+// whole vault selected; only the first reads it.
 class EntriesCoordinatorSelectionCache : public Foundation::NSObject {
 public:
     const std::shared_ptr<Shared::RecordStore>& recordStore() const { return m_recordStore; }
-    const std::vector<Foundation::String>& selectedEntryIDs() const { return m_selectedEntryIDs; }
+    std::size_t selectedCount() const { return m_selectedCount; }
     const std::optional<Foundation::String>& firstSelectedEntryID() const { return m_firstSelectedEntryID; }
-    const std::vector<Shared::EntryIndex>& selectedEntryIndicies() const { return m_selectedEntryIndicies; }
+    // Of the selected items that exist.
+    const Shared::RecordStoreFlagCounts& flagCounts() const { return m_flagCounts; }
     const std::optional<Shared::Entry>& firstSelectedEntry() const { return m_firstSelectedEntry; }
 
-    // Reads the new selection's summaries and first item when the identifiers changed. Everything is
-    // read before anything is kept: a failing read throws and leaves the cache as it was, so the commands
-    // never judge new identifiers by an old item and the next update tries again.
-    void update(const std::vector<Foundation::String>& selectedEntryIDs);
+    // Reads again when the selection (told by its revision) or the store's summaries changed since the
+    // last read. Everything is read before anything is kept: a failing read throws and leaves the cache
+    // as it was, so the commands never judge new identifiers by an old item and the next update tries
+    // again.
+    void update(const std::vector<Foundation::String>& selectedEntryIDs, std::uint64_t selectionRevision);
 
 protected:
     friend Foundation::Construct;
@@ -40,9 +47,11 @@ protected:
 
 private:
     std::shared_ptr<Shared::RecordStore> m_recordStore;
-    std::vector<Foundation::String> m_selectedEntryIDs;
+    // The selection's revision and the store's summaries version the answers were read at.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> m_readAt;
+    std::size_t m_selectedCount = 0;
     std::optional<Foundation::String> m_firstSelectedEntryID;
-    std::vector<Shared::EntryIndex> m_selectedEntryIndicies;
+    Shared::RecordStoreFlagCounts m_flagCounts;
     std::optional<Shared::Entry> m_firstSelectedEntry;
 };
 

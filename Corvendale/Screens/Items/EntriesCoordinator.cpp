@@ -66,7 +66,7 @@ EntriesCoordinatorMenus EntriesCoordinator::menus() const
 
 const std::shared_ptr<EntriesCoordinator::SelectionCache>& EntriesCoordinator::selectionCache()
 {
-    if (!m_selectionCache)
+    if (!m_selectionCache || m_selectionCache->recordStore() != dependencies().recordStore)
         m_selectionCache = Foundation::make<SelectionCache>(dependencies().recordStore);
     return m_selectionCache;
 }

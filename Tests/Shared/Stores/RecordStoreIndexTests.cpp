@@ -112,8 +112,10 @@ TEST(RecordStoreIndex, EveryItemStaysFoundThroughGrowthRemovalsAndReplacements)
         add("item-" + std::to_string(i), "third " + std::to_string(i));
 
     EXPECT_EQ(index.size(), expected.size());
+    std::vector<Foundation::String> ids;
     for (int i = 0; i < 4000; ++i) {
         auto id = "item-" + std::to_string(i);
+        ids.emplace_back(id);
         const auto* found = index.find(Foundation::String(id));
         auto wanted = expected.find(id);
         if (wanted == expected.end()) {
@@ -123,6 +125,13 @@ TEST(RecordStoreIndex, EveryItemStaysFoundThroughGrowthRemovalsAndReplacements)
             EXPECT_EQ(found->title.utf8(), wanted->second) << id;
         }
     }
+    // Looked up a block at a time, a last block cut short included: the same answers in the same order.
+    std::size_t at = 0;
+    index.findEach(ids.data(), ids.size() - 3, [&](const EntryIndex* found) {
+        EXPECT_EQ(found, index.find(ids[at])) << ids[at].utf8();
+        ++at;
+    });
+    EXPECT_EQ(at, ids.size() - 3);
 }
 
 // Whether any item passes stops at the first that does: it must still leave out what the count leaves out.

@@ -722,8 +722,11 @@ TEST_F(RecordStoreTests, SafeForInspectionShowsOnlyMarkedItems)
     int updates = 0;
     auto token = vault->notificationCenter->addObserver(RecordStore::recordStoreDidUpdateRecords(), store, nullptr,
                                                         [&](const Foundation::Notification&) { ++updates; });
+    const auto version = store->summariesVersion();
     vault->preferenceStore->setIsSafeForInspectionModeActivated(true);
     EXPECT_EQ(updates, 1) << "the lists ask for their items again";
+    EXPECT_NE(store->summariesVersion(), version) << "what a selection was judged by no longer holds";
+    EXPECT_EQ(store->flagCounts({open, hidden}), (RecordStore::FlagCounts {.found = 1}));
     vault->notificationCenter->removeObserver(token);
     EXPECT_EQ(store->safeForInspectionState(), RecordStore::SafeForInspectionState::activated);
     EXPECT_EQ(titles(store->entryIndices(Filter::allItems(), SortMethod::alphabetical)), (std::vector<Foundation::String> {"Shown"}));
@@ -751,6 +754,30 @@ TEST_F(RecordStoreTests, SafeForInspectionShowsOnlyMarkedItems)
     EXPECT_EQ(store->entry(hidden)->password, secret);
     store->setSafeForInspectionPassword(std::nullopt);
     EXPECT_EQ(store->safeForInspectionState(), RecordStore::SafeForInspectionState::noPassword);
+}
+
+// A whole vault selected is counted in parts on every core: each item counts wherever it stands, and the
+// version tells when the counts no longer hold.
+TEST_F(RecordStoreTests, FlagCountsCountEachItemWhereverItStandsInALargeSelection)
+{
+    auto a = addEntry(*store, "A", "");
+    auto b = addEntry(*store, "B", "");
+    auto c = addEntry(*store, "C", "");
+    store->setFavorite({a, b}, true);
+    store->setArchived({b}, true);
+    store->setTrashed({c}, true);
+    std::vector<Foundation::String> ids(40'000, Foundation::String("no such item"));
+    ids[0] = a;
+    ids[16'383] = b;
+    ids[16'384] = c;
+    ids[39'999] = a;
+    EXPECT_EQ(store->flagCounts(ids), (RecordStore::FlagCounts {.found = 4, .favorite = 3, .archived = 1, .trashed = 1}));
+
+    const auto version = store->summariesVersion();
+    EXPECT_EQ(store->summariesVersion(), version) << "nothing changed";
+    store->setArchived({a}, true);
+    EXPECT_NE(store->summariesVersion(), version);
+    EXPECT_EQ(store->flagCounts(ids).archived, 3u);
 }
 
 TEST_F(RecordStoreTests, TheCredentialListAndAutoFillAvailabilityFollowTheStore)
