@@ -10,8 +10,8 @@
 #include "Platform/UIKit/UITableViewDelegate.hpp"
 
 #include <algorithm>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace UIKit {
 
@@ -26,7 +26,7 @@ std::optional<std::vector<Foundation::IndexPath>> UITableView::indexPathsForSele
 {
     if (m_selectedRows.empty())
         return std::nullopt;
-    return std::vector<Foundation::IndexPath>(m_selectedRows.begin(), m_selectedRows.end());
+    return m_selectedRows.paths();
 }
 
 void UITableView::selectRow(const std::optional<Foundation::IndexPath>& at, bool /*animated*/, ScrollPosition scrollPosition)
@@ -41,7 +41,7 @@ void UITableView::selectRow(const std::optional<Foundation::IndexPath>& at, bool
     if (!at)
         return;
     // Many rows are selected in order: each goes in after the last in constant time.
-    m_selectedRows.insert(m_selectedRows.end(), *at);
+    m_selectedRows.insert(*at);
     if (scrollPosition != ScrollPosition::none)
         scrollToRow(*at, scrollPosition, false);
     if (auto cell = cellForRow(*at))
@@ -160,7 +160,7 @@ void UITableView::selectByUser(const Foundation::IndexPath& indexPath)
     if (!row)
         return;
     if (!selectsMultiple())
-        for (const auto& selected : std::set(m_selectedRows))
+        for (const auto& selected : std::vector(m_selectedRows.paths()))
             if (selected != *row)
                 deselectByUser(selected);
     if (m_selectedRows.contains(*row) && !selectsMultiple())

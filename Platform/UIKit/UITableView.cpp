@@ -661,7 +661,7 @@ void UITableView::applyPendingUpdates()
 
     // Row counts of every section that exists before and after.
     std::map<Foundation::IndexPath, std::shared_ptr<UITableViewCell>> moved;
-    std::set<Foundation::IndexPath> selected;
+    std::vector<Foundation::IndexPath> selected;
     auto rowsOf = [](const std::vector<Foundation::IndexPath>& paths, std::int64_t section) {
         auto first = std::lower_bound(paths.begin(), paths.end(), Foundation::IndexPath::withRow(0, section));
         auto last = std::lower_bound(first, paths.end(), Foundation::IndexPath::withRow(0, section + 1));
@@ -738,7 +738,7 @@ void UITableView::applyPendingUpdates()
         };
         for (const auto& path : m_selectedRows)
             if (auto to = newPlace(path))
-                selected.insert(Foundation::IndexPath::withRow(*to, section));
+                selected.push_back(Foundation::IndexPath::withRow(*to, section));
         for (auto cell = m_visibleCells.begin(); cell != m_visibleCells.end();) {
             if (auto to = newPlace(cell->first)) {
                 moved[Foundation::IndexPath::withRow(*to, section)] = cell->second;
@@ -750,7 +750,7 @@ void UITableView::applyPendingUpdates()
     }
     for (const auto& [from, to] : pending.movedRows) {
         if (m_selectedRows.contains(from))
-            selected.insert(to);
+            selected.push_back(to);
         auto cell = m_visibleCells.find(from);
         if (cell != m_visibleCells.end() && !moved.contains(to)) {
             moved[to] = cell->second;
@@ -761,7 +761,7 @@ void UITableView::applyPendingUpdates()
         recycle(cell);
     m_visibleCells = std::move(moved);
     recycleHeadersAndFooters();
-    m_selectedRows = std::move(selected);
+    m_selectedRows = SortedIndexPaths::of(std::move(selected));
     m_highlightedRow.reset();
     m_rowCounts = newCounts;
     layoutRows();

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/IndexPath.hpp"
 #include "Platform/Foundation/String.hpp"
+#include "Platform/UIKit/SortedIndexPaths.hpp"
 #include "Platform/UIKit/UIScrollView.hpp"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -231,7 +231,7 @@ private:
     std::deque<Update> m_appliedUpdates;
     std::size_t m_appliedRowCount = 0;
 
-    std::set<Foundation::IndexPath> m_selectedRows;
+    SortedIndexPaths m_selectedRows;
     std::optional<Foundation::IndexPath> m_highlightedRow;
     bool m_allowsSelection = true;
     bool m_allowsMultipleSelection = false;

@@ -7,6 +7,7 @@
 #include "Shared/Screens/EntryDetailsVC.EmptyLoginFieldsVisibility.hpp"
 #include "Shared/Screens/EntryDetailsVC.EmptyTOTPFieldVisibility.hpp"
 #include "Shared/Screens/EntryDetailsVC.HistoryVisibility.hpp"
+#include "Shared/Screens/EntryIDList.hpp"
 #include "Shared/Screens/Menu.Source.hpp"
 #include "Shared/Stores/RecordStore.hpp"
 
@@ -40,7 +41,7 @@ public:
     };
     // 1
     struct MultipleSelection {
-        std::vector<Foundation::String> entryIDs;
+        EntryIDList entryIDs;
         std::shared_ptr<RecordStore> recordStore;
         friend bool operator==(const MultipleSelection&, const MultipleSelection&) = default;
     };

@@ -535,5 +535,16 @@ TEST(TableSelection, ATapHighlightsAndSelectsThroughTheDelegateAndSelectionFollo
     rows->counts = {5};
     table->insertRows({IndexPath::withRow(0, 0)}, UITableView::RowAnimation::none);
     EXPECT_EQ(table->indexPathForSelectedRow(), IndexPath::withRow(4, 0));
+
+    // Rows selected in any order, some twice, are the selection in order, once each.
+    for (std::int64_t row : {2, 0, 3, 0, 4})
+        table->selectRow(IndexPath::withRow(row, 0), false, UITableView::ScrollPosition::none);
+    EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector {IndexPath::withRow(0, 0), IndexPath::withRow(2, 0), IndexPath::withRow(3, 0),
+                                                                IndexPath::withRow(4, 0)}));
+    table->deselectRow(IndexPath::withRow(3, 0), false);
+    table->deselectRow(IndexPath::withRow(1, 0), false);
+    EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector {IndexPath::withRow(0, 0), IndexPath::withRow(2, 0), IndexPath::withRow(4, 0)}));
+    EXPECT_TRUE(table->cellForRow(IndexPath::withRow(2, 0))->isSelected());
+    EXPECT_FALSE(table->cellForRow(IndexPath::withRow(3, 0))->isSelected());
     TestSupport::runMainLoopUntilIdle();
 }
