@@ -36,11 +36,10 @@ std::string envelopeHead(std::int64_t version)
 constexpr std::string_view checksumEnd = "\",\"batch\":";
 constexpr std::size_t checksumDigits = 8;
 
-std::string checksum(std::string_view bytes)
+std::string checksumText(unsigned long value)
 {
-    auto value = ::crc32_z(::crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
     char text[checksumDigits + 1];
-    std::snprintf(text, sizeof text, "%08lx", static_cast<unsigned long>(value));
+    std::snprintf(text, sizeof text, "%08lx", value);
     return text;
 }
 
@@ -550,24 +549,39 @@ Foundation::Data ChangeBatch::encoded(const std::string& container, const std::s
 ChangeBatch::Text ChangeBatch::encodedText(const std::string& container, const std::string& account, const AssetNamer& namer,
                                            std::vector<Span>* spans) const
 {
-    auto version = snapshot ? snapshotFormatVersion : formatVersion;
-    Foundation::JSONStreamWriter writer;
+    Encoder encoder(*this, container, account, namer);
+    if (spans)
+        spans->clear();
+    encoder.add(changes, spans);
+    encoder.finish();
+    auto body = encoder.take();
+    return {encoder.head(), std::move(body), Encoder::tail};
+}
+
+ChangeBatch::Encoder::Encoder(const ChangeBatch& batch, const std::string& container, const std::string& account, AssetNamer namer)
+    : m_writer(std::make_unique<Foundation::JSONStreamWriter>())
+    , m_namer(std::move(namer))
+    , m_version(batch.snapshot ? snapshotFormatVersion : formatVersion)
+    , m_headSize(envelopeHead(m_version).size() + checksumDigits + checksumEnd.size())
+    , m_checksum(::crc32_z(0, nullptr, 0))
+{
+    auto& writer = *m_writer;
     writer.beginObject()
         .key("format").string(formatName)
-        .key("version").integer(version)
+        .key("version").integer(m_version)
         .key("container").string(container)
         .key("account").string(account)
-        .key("device").string(device)
-        .key("sequence").integer(sequence)
-        .key("clock").integer(clock)
-        .key("date").real(date.timeIntervalSinceReferenceDate());
-    if (operationID)
-        writer.key("operation").string(*operationID);
-    if (snapshot) {
+        .key("device").string(batch.device)
+        .key("sequence").integer(batch.sequence)
+        .key("clock").integer(batch.clock)
+        .key("date").real(batch.date.timeIntervalSinceReferenceDate());
+    if (batch.operationID)
+        writer.key("operation").string(*batch.operationID);
+    if (batch.snapshot) {
         writer.key("covers");
-        snapshot->covers.encode(writer);
+        batch.snapshot->covers.encode(writer);
         writer.key("deletedZones").beginArray();
-        for (const auto& deleted : snapshot->deletedZones) {
+        for (const auto& deleted : batch.snapshot->deletedZones) {
             writer.beginObject()
                 .key("incarnation").string(deleted.incarnation)
                 .key("zone").string(deleted.zoneID.zoneName().utf8())
@@ -576,13 +590,18 @@ ChangeBatch::Text ChangeBatch::encodedText(const std::string& container, const s
                 .endObject();
         }
         writer.endArray().key("operations").beginArray();
-        for (const auto& operation : snapshot->operationIDs)
+        for (const auto& operation : batch.snapshot->operationIDs)
             writer.string(operation);
         writer.endArray();
     }
     writer.key("changes").beginArray();
-    if (spans)
-        spans->clear();
+}
+
+ChangeBatch::Encoder::~Encoder() = default;
+
+void ChangeBatch::Encoder::add(const std::vector<Change>& changes, std::vector<Span>* spans)
+{
+    auto& writer = *m_writer;
     for (const auto& change : changes) {
         writer.beginObject();
         auto start = writer.text().size() - 1;
@@ -602,7 +621,7 @@ ChangeBatch::Text ChangeBatch::encodedText(const std::string& container, const s
             for (const auto& [key, value] : change.fields) {
                 writer.key(key);
                 if (value)
-                    RecordCoding::encode(writer, *value, namer);
+                    RecordCoding::encode(writer, *value, m_namer);
                 else
                     writer.null();
             }
@@ -621,17 +640,27 @@ ChangeBatch::Text ChangeBatch::encodedText(const std::string& container, const s
         writer.endObject();
         if (spans) {
             auto text = std::string_view(writer.text()).substr(start);
-            spans->push_back({start, static_cast<std::uint32_t>(text.size()), digestOf(text)});
+            spans->push_back({m_headSize + m_taken + start, static_cast<std::uint32_t>(text.size()), digestOf(text)});
         }
     }
-    writer.endArray().endObject();
-    auto body = writer.take();
-    auto head = envelopeHead(version) + checksum(body) + std::string(checksumEnd);
-    if (spans) {
-        for (auto& span : *spans)
-            span.offset += head.size();
-    }
-    return {std::move(head), std::move(body), "}"};
+}
+
+void ChangeBatch::Encoder::finish()
+{
+    m_writer->endArray().endObject();
+}
+
+std::string ChangeBatch::Encoder::take()
+{
+    auto text = m_writer->take();
+    m_checksum = ::crc32_z(m_checksum, reinterpret_cast<const Bytef*>(text.data()), text.size());
+    m_taken += text.size();
+    return text;
+}
+
+std::string ChangeBatch::Encoder::head() const
+{
+    return envelopeHead(m_version) + checksumText(m_checksum) + std::string(checksumEnd);
 }
 
 std::uint64_t ChangeBatch::digestOf(std::string_view text)
@@ -679,9 +708,7 @@ ChangeBatch decodeText(const BatchText& source, std::size_t part, const std::str
             auto bytes = source.read(at, static_cast<std::size_t>(std::min<std::uint64_t>(part, end - at)), buffer);
             value = ::crc32_z(value, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
         }
-        char digits[checksumDigits + 1];
-        std::snprintf(digits, sizeof digits, "%08lx", static_cast<unsigned long>(value));
-        if (std::string_view(digits) != std::string_view(sum).substr(0, checksumDigits))
+        if (checksumText(value) != std::string_view(sum).substr(0, checksumDigits))
             throw damaged(fileName, "its checksum does not match its contents");
     }
     TextWindow window(source, begin, end, part);

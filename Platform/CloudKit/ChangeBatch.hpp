@@ -17,6 +17,10 @@
 #include <string_view>
 #include <vector>
 
+namespace Foundation {
+class JSONStreamWriter;
+}
+
 namespace CloudKit {
 
 class CKAsset;
@@ -203,6 +207,34 @@ struct ChangeBatch {
     };
     Text encodedText(const std::string& container, const std::string& account, const AssetNamer& namer,
                      std::vector<Span>* spans = nullptr) const;
+    // The same text made a part of the changes at a time, for a snapshot too large to hold even encoded.
+    // The head holds the checksum of what follows it: it has its length from the start, and its final
+    // text once everything after it has been taken.
+    class Encoder {
+    public:
+        // Begins the text of `batch`, without its changes: they are given to `add`.
+        Encoder(const ChangeBatch& batch, const std::string& container, const std::string& account, AssetNamer namer);
+        ~Encoder();
+        Encoder(const Encoder&) = delete;
+        Encoder& operator=(const Encoder&) = delete;
+
+        // Encodes these changes after those given before; with `spans`, adds where each is in the file.
+        void add(const std::vector<Change>& changes, std::vector<Span>* spans = nullptr);
+        // After the last changes.
+        void finish();
+        // The text made since the last call, which follows the text taken before (the first, the head).
+        std::string take();
+        std::string head() const;
+        static constexpr std::string_view tail = "}";
+
+    private:
+        std::unique_ptr<Foundation::JSONStreamWriter> m_writer;
+        AssetNamer m_namer;
+        std::int64_t m_version;
+        std::size_t m_headSize;
+        std::uint64_t m_taken = 0;
+        unsigned long m_checksum;
+    };
     // Throws CKError: internalError for a damaged file, badContainer for one of another container or
     // account, incompatibleVersion for one a newer version wrote. Without values, each change's values
     // are checked but not made, and the change says where its text is.

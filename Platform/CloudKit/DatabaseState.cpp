@@ -35,10 +35,15 @@ void DatabaseState::take(ChangeBatch&& batch)
     apply(batch, &batch);
 }
 
-void DatabaseState::apply(const ChangeBatch& batch, ChangeBatch* values)
+void DatabaseState::applyPart(const ChangeBatch& part, std::size_t first)
+{
+    apply(part, nullptr, first);
+}
+
+void DatabaseState::apply(const ChangeBatch& batch, ChangeBatch* values, std::size_t first)
 {
     using Kind = ChangeBatch::Change::Kind;
-    if (batch.snapshot) {
+    if (batch.snapshot && first == 0) {
         clear();
         for (const auto& deleted : batch.snapshot->deletedZones)
             m_deletedIncarnations.insert_or_assign(deleted.incarnation, deleted);
@@ -52,8 +57,9 @@ void DatabaseState::apply(const ChangeBatch& batch, ChangeBatch* values)
             found = keptNames.emplace(name, std::make_shared<const std::string>(name)).first;
         return found->second;
     };
-    for (std::size_t index = 0; index < batch.changes.size(); ++index) {
-        const auto& change = batch.changes[index];
+    for (std::size_t place = 0; place < batch.changes.size(); ++place) {
+        const auto& change = batch.changes[place];
+        auto index = first + place;
         auto found = m_zones.find(change.zoneID);
         switch (change.kind) {
         case Kind::createZone:
@@ -141,7 +147,7 @@ void DatabaseState::apply(const ChangeBatch& batch, ChangeBatch* values)
                 save.text = *change.text;
                 save.index = static_cast<std::uint32_t>(index);
             } else if (values) {
-                save.held = std::make_shared<const ChangeBatch::Change::FieldChanges>(std::move(values->changes[index].fields));
+                save.held = std::make_shared<const ChangeBatch::Change::FieldChanges>(std::move(values->changes[place].fields));
             } else {
                 save.held = std::make_shared<const ChangeBatch::Change::FieldChanges>(change.fields);
             }
@@ -201,31 +207,40 @@ std::size_t DatabaseState::recordCount() const
 
 std::vector<ChangeBatch::Change> DatabaseState::snapshotChanges(const FieldsOf& fieldsOf) const
 {
+    std::vector<ChangeBatch::Change> changes;
+    forEachSnapshotChange([&](ChangeBatch::Change&& change, const Record* record) {
+        if (record) {
+            for (auto& [key, value] : fieldsOf(*record))
+                change.fields.emplace(key, std::move(value));
+        }
+        changes.push_back(std::move(change));
+    });
+    return changes;
+}
+
+void DatabaseState::forEachSnapshotChange(const std::function<void(ChangeBatch::Change&&, const Record*)>& visit) const
+{
     using Change = ChangeBatch::Change;
-    std::vector<Change> changes;
     for (const auto& [id, zone] : m_zones) {
         if (!id.isDefaultZone()) {
             // The zone's own life first: a reader takes the first one it meets as the zone's.
-            changes.push_back({Change::Kind::createZone, id, zone.incarnation, {}, {}, false, {}, nullptr});
+            visit({Change::Kind::createZone, id, zone.incarnation, {}, {}, false, {}, nullptr}, nullptr);
             for (const auto& incarnation : zone.incarnations) {
                 if (incarnation != zone.incarnation)
-                    changes.push_back({Change::Kind::createZone, id, incarnation, {}, {}, false, {}, nullptr});
+                    visit({Change::Kind::createZone, id, incarnation, {}, {}, false, {}, nullptr}, nullptr);
             }
         }
         for (const auto& [name, record] : zone.records) {
             Change save {Change::Kind::saveRecord, id, zone.incarnation, name, record->type, true, {}, nullptr};
-            for (auto& [key, value] : fieldsOf(*record))
-                save.fields.emplace(key, std::move(value));
             save.kept = Change::Kept {record->changeTag, record->creationDate, record->modificationDate, *record->changedIn, record->replacedUnseen};
-            changes.push_back(std::move(save));
+            visit(std::move(save), record.get());
         }
         for (const auto& [name, deletion] : zone.deletions) {
             Change remove {Change::Kind::deleteRecord, id, zone.incarnation, name, deletion.type, false, {}, nullptr};
             remove.kept = Change::Kept {{}, {}, {}, deletion.deletedIn};
-            changes.push_back(std::move(remove));
+            visit(std::move(remove), nullptr);
         }
     }
-    return changes;
 }
 
 DatabaseState::Zone* DatabaseState::zoneFor(const ChangeBatch::Change& change)

@@ -72,6 +72,9 @@ public:
     void apply(const ChangeBatch& batch);
     // The same, taking the batch's values instead of copying them.
     void take(ChangeBatch&& batch);
+    // The same for a batch given a part of its changes at a time (a snapshot too large to hold whole):
+    // `first` is the place of the part's first change in the batch, and the part from 0 begins it.
+    void applyPart(const ChangeBatch& part, std::size_t first);
 
     // Whether everything here can be written down whole: no zone lacks its making, no record is one
     // this version cannot read.
@@ -81,6 +84,9 @@ public:
     // `fieldsOf` gives it.
     using FieldsOf = std::function<CKRecord::Fields(const Record&)>;
     std::vector<ChangeBatch::Change> snapshotChanges(const FieldsOf& fieldsOf) const;
+    // The same changes one at a time, without fields: `visit(change, record)` is given the record a save
+    // is of, else nothing.
+    void forEachSnapshotChange(const std::function<void(ChangeBatch::Change&&, const Record*)>& visit) const;
     // A record's fields from the changes its saves made, in order.
     static CKRecord::Fields fieldsFrom(const std::vector<const ChangeBatch::Change::FieldChanges*>& changes);
     std::vector<ChangeBatch::ZoneDeletion> zoneDeletions() const;
@@ -95,7 +101,7 @@ public:
     static std::string changeTag(const ChangeBatch& batch, std::size_t changeIndex);
 
 private:
-    void apply(const ChangeBatch& batch, ChangeBatch* values);
+    void apply(const ChangeBatch& batch, ChangeBatch* values, std::size_t first = 0);
     // The zone a record change lands in; nothing when that life of the zone was deleted.
     Zone* zoneFor(const ChangeBatch::Change& change);
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Foundation {
@@ -35,7 +36,8 @@ public:
     JSONStreamWriter& string(std::string_view value);
 
     const std::string& text() const { return m_text; }
-    std::string take() { return std::move(m_text); }
+    // What follows goes on from the text taken, as if it were still there: a long text is handed on in parts.
+    std::string take() { return std::exchange(m_text, {}); }
 
     // A real as `real` writes it.
     static void appendReal(std::string& out, double value);

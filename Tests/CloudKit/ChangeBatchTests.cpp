@@ -1,3 +1,4 @@
+#include "Platform/CloudKit/CKAsset.hpp"
 #include "Platform/CloudKit/CKError.hpp"
 #include "Platform/CloudKit/CKRecordValue.hpp"
 #include "Platform/CloudKit/ChangeBatch.hpp"
@@ -504,4 +505,157 @@ TEST(ChangeBatchTests, ABatchThatLetGoOfItsChangesStillTellsWhatEachTouched)
     // Twice changes nothing.
     batch.letGoOfChanges();
     EXPECT_EQ(touches(batch), before);
+}
+
+namespace {
+
+// A snapshot with something of every kind in it: zones made and deleted, records whose fields need
+// escaping, an asset, deletions, and the operations of the batches it covers.
+ChangeBatch fullSnapshot()
+{
+    using Kind = ChangeBatch::Change::Kind;
+    CKRecordZoneID zone("CustomRecordZone");
+    CKRecordZoneID other("Other \"zone\"", "owner\\1");
+    ChangeBatch snapshot;
+    snapshot.device = device;
+    snapshot.sequence = 40;
+    snapshot.clock = 41;
+    snapshot.date = Foundation::Date(786000000.25);
+    snapshot.snapshot.emplace();
+    snapshot.snapshot->covers.insert(ChangeBatch::fileName(device, 3));
+    snapshot.snapshot->covers.insert(ChangeBatch::fileName(std::string(32, 'd'), 9, true));
+    snapshot.snapshot->deletedZones = {{"life-0", zone, ChangeBatch::fileName(device, 2)}, {"life-x", other, ChangeBatch::fileName(device, 5)}};
+    snapshot.snapshot->operationIDs = {"op-1", "op \"2\"\n"};
+    snapshot.changes.push_back({Kind::createZone, zone, "life-1", {}, {}, false, {}, nullptr});
+    snapshot.changes.push_back({Kind::createZone, zone, "life-2", {}, {}, false, {}, nullptr});
+    const std::vector<std::string> titles = {"plain", "quote \" and \\ back", "line\nbreak\ttab\x01", "caf\xc3\xa9 \xe2\x82\xac", "broken \xff\xfe",
+                                             "</script>"};
+    for (std::size_t index = 0; index < titles.size(); ++index) {
+        ChangeBatch::Change save {Kind::saveRecord, zone, "life-1", "E" + std::to_string(index) + "\"", "Entry", true, {}, nullptr};
+        save.fields.emplace("title", CKRecordValue(Foundation::String(titles[index])));
+        save.fields.emplace("sealed", CKRecordValue(Foundation::Data(std::vector<std::uint8_t> {0, 1, 254, 255, static_cast<std::uint8_t>(index)})));
+        save.fields.emplace("when", CKRecordValue(Foundation::Date(0.1 * static_cast<double>(index))));
+        if (index == 2)
+            save.fields.emplace("file", CKRecordValue(Foundation::make<CKAsset>(Foundation::URL::fileURLWithPath("/assets/a b\".jpg"))));
+        save.kept = ChangeBatch::Change::Kept {"tag-" + std::to_string(index), Foundation::Date(1.5), Foundation::Date(2.5 + static_cast<double>(index)),
+                                               ChangeBatch::fileName(device, 3 + static_cast<std::int64_t>(index % 2)), index == 4};
+        snapshot.changes.push_back(std::move(save));
+    }
+    ChangeBatch::Change remove {Kind::deleteRecord, zone, "life-1", "gone", "Entry", false, {}, nullptr};
+    remove.kept = ChangeBatch::Change::Kept {{}, {}, {}, ChangeBatch::fileName(device, 4)};
+    snapshot.changes.push_back(std::move(remove));
+    return snapshot;
+}
+
+ChangeBatch::AssetNamer namer()
+{
+    return [](const CKAsset& asset) { return "named " + asset.fileURL()->path().utf8(); };
+}
+
+} // namespace
+
+// A snapshot too large to hold encoded is written a part of its changes at a time: whatever the parts,
+// the file is the one the whole batch encodes to, and each change is found where it is.
+TEST(ChangeBatchTests, ABatchEncodedAPartAtATimeIsTheBatchEncodedWhole)
+{
+    auto snapshot = fullSnapshot();
+    std::vector<ChangeBatch::Span> wholeSpans;
+    auto whole = std::string(snapshot.encoded(container, account, namer(), &wholeSpans).view());
+    ASSERT_EQ(wholeSpans.size(), snapshot.changes.size());
+
+    for (std::size_t partSize : {std::size_t(1), std::size_t(2), std::size_t(5), snapshot.changes.size()}) {
+        ChangeBatch::Encoder encoder(snapshot, container, account, namer());
+        auto head = encoder.head();
+        std::string text = head;
+        std::vector<ChangeBatch::Span> spans;
+        for (std::size_t first = 0; first < snapshot.changes.size(); first += partSize) {
+            auto last = std::min(snapshot.changes.size(), first + partSize);
+            encoder.add({snapshot.changes.begin() + static_cast<std::ptrdiff_t>(first), snapshot.changes.begin() + static_cast<std::ptrdiff_t>(last)},
+                        &spans);
+            text += encoder.take();
+        }
+        encoder.finish();
+        text += encoder.take();
+        text += ChangeBatch::Encoder::tail;
+        // The head written first has the length of the final one, which is written over it.
+        ASSERT_EQ(encoder.head().size(), head.size());
+        text.replace(0, head.size(), encoder.head());
+        EXPECT_EQ(text, whole) << "parts of " << partSize;
+        ASSERT_EQ(spans.size(), wholeSpans.size());
+        for (std::size_t index = 0; index < spans.size(); ++index) {
+            EXPECT_EQ(spans[index].offset, wholeSpans[index].offset) << index;
+            EXPECT_EQ(spans[index].length, wholeSpans[index].length) << index;
+            EXPECT_EQ(spans[index].digest, wholeSpans[index].digest) << index;
+        }
+    }
+
+    // Nothing in parts but what comes before and after the changes.
+    auto empty = snapshot;
+    empty.changes.clear();
+    ChangeBatch::Encoder encoder(empty, container, account, namer());
+    encoder.finish();
+    auto body = encoder.take();
+    EXPECT_EQ(encoder.head() + body + std::string(ChangeBatch::Encoder::tail), std::string(empty.encoded(container, account, namer()).view()));
+}
+
+// The state a snapshot makes is built as it is written, a part at a time: it must be the state the
+// whole snapshot makes, down to where each record is read from.
+TEST(ChangeBatchTests, AStateTakenAPartAtATimeIsTheStateTakenWhole)
+{
+    auto snapshot = fullSnapshot();
+    for (auto& change : snapshot.changes)
+        change.fields.clear();
+    snapshot.source = std::make_shared<const ChangeBatch::Source>(ChangeBatch::Source {snapshot.fileName(), {}});
+    for (std::size_t index = 0; index < snapshot.changes.size(); ++index)
+        snapshot.changes[index].text = ChangeBatch::Span {100 * index, static_cast<std::uint32_t>(10 + index), index * 7};
+
+    DatabaseState whole;
+    whole.apply(snapshot);
+    auto described = [](const DatabaseState& state) {
+        std::vector<std::string> lines;
+        for (const auto& deleted : state.zoneDeletions())
+            lines.push_back("deleted zone " + deleted.incarnation + " " + deleted.zoneID.description() + " " + deleted.batch);
+        for (const auto& id : state.zoneIDs()) {
+            const auto* zone = state.zone(id);
+            std::string line = "zone " + id.description() + " " + zone->incarnation + ":";
+            for (const auto& incarnation : zone->incarnations)
+                line += " " + incarnation;
+            lines.push_back(line);
+            for (const auto& [name, record] : zone->records) {
+                line = "record " + name + " " + record->type + " " + record->changeTag + " " + *record->changedIn + " "
+                    + std::to_string(record->creationDate.timeIntervalSinceReferenceDate()) + " "
+                    + std::to_string(record->modificationDate.timeIntervalSinceReferenceDate()) + (record->replacedUnseen ? " unseen" : "");
+                for (const auto& save : record->saves)
+                    line += " save " + std::to_string(save.index) + "@" + std::to_string(save.text.offset) + "+" + std::to_string(save.text.length)
+                        + (save.file == nullptr ? " held" : " in " + save.file->fileName);
+                lines.push_back(line);
+            }
+            for (const auto& [name, deletion] : zone->deletions)
+                lines.push_back("deletion " + name + " " + deletion.type + " " + deletion.deletedIn);
+        }
+        return lines;
+    };
+    ASSERT_EQ(whole.recordCount(), 6u);
+
+    for (std::size_t partSize : {std::size_t(1), std::size_t(3), snapshot.changes.size()}) {
+        // Something there before is replaced, as a snapshot replaces everything.
+        DatabaseState parts;
+        parts.apply(batchOf(1, {{ChangeBatch::Change::Kind::createZone, CKRecordZoneID("Before"), "life-b", {}, {}, false, {}, nullptr}}));
+        auto part = snapshot;
+        for (std::size_t first = 0; first < snapshot.changes.size(); first += partSize) {
+            auto last = std::min(snapshot.changes.size(), first + partSize);
+            part.changes.assign(snapshot.changes.begin() + static_cast<std::ptrdiff_t>(first), snapshot.changes.begin() + static_cast<std::ptrdiff_t>(last));
+            parts.applyPart(part, first);
+        }
+        EXPECT_EQ(described(parts), described(whole)) << "parts of " << partSize;
+        EXPECT_TRUE(parts.isWhole());
+    }
+    // A snapshot of no changes still replaces everything and keeps its deleted zones.
+    auto empty = snapshot;
+    empty.changes.clear();
+    DatabaseState state;
+    state.apply(batchOf(1, {{ChangeBatch::Change::Kind::createZone, CKRecordZoneID("Before"), "life-b", {}, {}, false, {}, nullptr}}));
+    state.applyPart(empty, 0);
+    EXPECT_EQ(state.zoneIDs().size(), 1u);
+    EXPECT_EQ(state.zoneDeletions().size(), 2u);
 }
