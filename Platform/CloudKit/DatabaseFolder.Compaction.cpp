@@ -5,6 +5,7 @@
 #include "Platform/CloudKit/AtomicFile.hpp"
 #include "Platform/CloudKit/CKAsset.hpp"
 #include "Platform/CloudKit/FolderLock.hpp"
+#include "Platform/CloudKit/OpenFile.hpp"
 #include "Platform/CloudKit/ServiceState.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 
@@ -60,44 +61,83 @@ void DatabaseFolder::compactIfDue()
     }
     snapshot.snapshot->deletedZones = m_state.zoneDeletions();
     snapshot.snapshot->operationIDs.assign(m_operationIDs.begin(), m_operationIDs.end());
-    // Every record's fields, read back from their batches at once (each file opened once).
-    std::vector<const DatabaseState::Record*> records;
-    for (const auto& id : m_state.zoneIDs()) {
-        for (const auto& [name, record] : m_state.zone(id)->records)
-            records.push_back(record.get());
-    }
-    auto fields = fieldsOf(records);
-    std::map<const DatabaseState::Record*, std::size_t> place;
-    for (std::size_t index = 0; index < records.size(); ++index) {
-        // What cannot be read back now stays in its batches.
-        if (fields[index].error)
-            return;
-        place.emplace(records[index], index);
-    }
-    records.clear();
-    snapshot.changes = m_state.snapshotChanges([&](const DatabaseState::Record& record) { return std::move(fields[place.at(&record)].fields); });
-    fields.clear();
     snapshot.device = ServiceState::shared().deviceIdentifier();
     snapshot.sequence = nextSequence();
     snapshot.clock = m_highestClock + 1;
     snapshot.date = Foundation::Date::now();
     auto namer = [](const CKAsset& asset) { return fs::path(asset.fileURL()->path().utf8()).filename().string(); };
-    std::vector<ChangeBatch::Span> spans;
     const auto path = batchesPath() + "/" + snapshot.fileName();
+    // The snapshot of a large vault is written a part of its records at a time, each read back from its
+    // batches, written and let go of before the next: it is never held whole, as fields or as text. The
+    // state it makes is built alongside, its records read from the snapshot once it is in place.
+    auto source = std::make_shared<ChangeBatch::Source>(ChangeBatch::Source {snapshot.fileName(), {}});
+    snapshot.source = source;
+    DatabaseState based;
     ServiceState::shared().noteOwnBatch(path);
     try {
-        AtomicFile::write(path, snapshot.encodedText(m_container, m_account, namer, &spans).pieces());
+        AtomicFile::Writer file(path);
+        ChangeBatch::Encoder encoder(snapshot, m_container, m_account, namer);
+        // Its checksum is known at the end; its length now.
+        file.append(encoder.head());
+        std::vector<const DatabaseState::Record*> savedRecords;
+        std::vector<ChangeBatch::Span> spans;
+        std::size_t changesWritten = 0;
+        auto writePart = [&] {
+            std::vector<const DatabaseState::Record*> records;
+            for (const auto* record : savedRecords) {
+                if (record)
+                    records.push_back(record);
+            }
+            auto fields = fieldsOf(records, snapshotPartGapReadThrough);
+            for (std::size_t index = 0, next = 0; index < savedRecords.size(); ++index) {
+                if (!savedRecords[index])
+                    continue;
+                auto& read = fields[next++];
+                // What cannot be read back now stays in its batches.
+                if (read.error)
+                    read.error->raise();
+                for (auto& [key, value] : read.fields)
+                    snapshot.changes[index].fields.emplace(key, std::move(value));
+            }
+            fields.clear();
+            spans.clear();
+            encoder.add(snapshot.changes, &spans);
+            file.append(encoder.take());
+            for (std::size_t index = 0; index < snapshot.changes.size(); ++index) {
+                snapshot.changes[index].fields.clear();
+                snapshot.changes[index].text = spans[index];
+            }
+            based.applyPart(snapshot, changesWritten);
+            changesWritten += snapshot.changes.size();
+            snapshot.changes.clear();
+            savedRecords.clear();
+        };
+        m_state.forEachSnapshotChange([&](ChangeBatch::Change&& change, const DatabaseState::Record* record) {
+            snapshot.changes.push_back(std::move(change));
+            savedRecords.push_back(record);
+            if (snapshot.changes.size() == changesPerSnapshotPart)
+                writePart();
+        });
+        // The last part, which for a snapshot of no changes is also the one that begins its state.
+        writePart();
+        encoder.finish();
+        file.append(encoder.take());
+        file.append(ChangeBatch::Encoder::tail);
+        file.writeAt(0, encoder.head());
+        file.commit();
+        // The file as renamed into place: one found otherwise later was replaced since, and is read whole.
+        if (auto stamp = OpenFile::stampOf(file.descriptor()))
+            source->stamp = *stamp;
     } catch (...) {
         // The batches stay as they are; the next save tries again.
         return;
     }
-    locate(snapshot, spans);
     keepSequence(snapshot.sequence);
     m_highestSequence[snapshot.device] = snapshot.sequence;
     notePresent(snapshot.device, snapshot.sequence);
     m_highestClock = snapshot.clock;
     auto written = withoutChanges(snapshot);
-    takeBase(std::move(snapshot));
+    m_baseState = std::move(based);
     m_snapshots.emplace(written->fileName(), written);
     m_base = written;
     for (const auto& [name, order] : m_orderByFileName)

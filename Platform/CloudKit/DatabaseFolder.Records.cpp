@@ -9,12 +9,6 @@
 #include <algorithm>
 
 namespace CloudKit {
-namespace {
-
-// Texts closer than this in a file are read in one go: a snapshot's records of one round lie apart.
-constexpr std::uint64_t largestGapReadThrough = 64 * 1024;
-
-} // namespace
 
 std::optional<DatabaseFolder::FileStamp> DatabaseFolder::stampOf(const std::string& path)
 {
@@ -32,7 +26,8 @@ void DatabaseFolder::locate(ChangeBatch& batch, const std::vector<ChangeBatch::S
 }
 
 std::vector<ChangeBatch::Change::FieldChanges> DatabaseFolder::readSaves(const ChangeBatch::Source& file,
-                                                                         const std::vector<const DatabaseState::Save*>& saves) const
+                                                                         const std::vector<const DatabaseState::Save*>& saves,
+                                                                         std::uint64_t readThrough) const
 {
     auto path = batchesPath() + "/" + file.fileName;
     auto finder = [this](const std::string& asset) { return m_assets.named(asset); };
@@ -64,7 +59,7 @@ std::vector<ChangeBatch::Change::FieldChanges> DatabaseFolder::readSaves(const C
             auto last = first + 1;
             for (; last < order.size(); ++last) {
                 const auto& text = saves[order[last]]->text;
-                if (text.offset > end + largestGapReadThrough)
+                if (text.offset > end + readThrough)
                     break;
                 end = std::max(end, text.offset + text.length);
             }
@@ -112,7 +107,8 @@ std::set<std::string> DatabaseFolder::takeChangedFiles()
     return std::exchange(m_changedFiles, {});
 }
 
-std::vector<DatabaseFolder::ReadFields> DatabaseFolder::fieldsOf(const std::vector<const DatabaseState::Record*>& records) const
+std::vector<DatabaseFolder::ReadFields> DatabaseFolder::fieldsOf(const std::vector<const DatabaseState::Record*>& records,
+                                                                 std::uint64_t readThrough) const
 {
     struct Wanted {
         std::size_t record;
@@ -139,7 +135,7 @@ std::vector<DatabaseFolder::ReadFields> DatabaseFolder::fieldsOf(const std::vect
         for (const auto& [record, save] : wanted)
             saves.push_back(&records[record]->saves[save]);
         auto& fromFile = read.emplace_back();
-        auto error = Foundation::catchError([&] { fromFile = readSaves(*file, saves); });
+        auto error = Foundation::catchError([&] { fromFile = readSaves(*file, saves, readThrough); });
         for (std::size_t index = 0; index < wanted.size(); ++index) {
             if (error)
                 results[wanted[index].record].error = error;

@@ -48,6 +48,8 @@ public:
     // as many as there are records: the folder and the cost of reading it then grow with the records,
     // not with the edits.
     static constexpr std::size_t changesBeforeSnapshot = 16;
+    // A snapshot is written this many changes at a time: a part's fields and text take a few megabytes.
+    static constexpr std::size_t changesPerSnapshotPart = 4096;
     // Batches a snapshot covers are removed once every installation that ever read the folder reads
     // from it (or a later one), or once the snapshot is this old: an installation away for longer
     // reads the snapshot instead.
@@ -164,6 +166,9 @@ private:
     std::int64_t nextSequence();
     // With the lock held, after a publish: writes a snapshot when the batches past the last one are many.
     void compactIfDue();
+    // A snapshot's part holds a few records of every batch, far apart: each text is read alone rather
+    // than every file read through for every part.
+    static constexpr std::uint64_t snapshotPartGapReadThrough = 4 * 1024;
     // With the lock held: removes the files the snapshot covers once nobody needs them.
     void removeSuperseded();
     // Tells the other installations which snapshot this one reads from.
@@ -175,14 +180,18 @@ private:
     // read back.
     std::vector<RecordResult> deliverable(const std::vector<std::pair<CKRecordID, const DatabaseState::Record*>>& records, bool whole,
                                           Foundation::ErrorPtr& readError) const;
-    // The records' fields, read back from the batches their saves are in; each file is opened once.
+    // The records' fields, read back from the batches their saves are in; each file is opened once, and
+    // texts closer than `readThrough` in it are read in one go (a round's records from a snapshot lie apart).
     struct ReadFields {
         CKRecord::Fields fields;
         Foundation::ErrorPtr error;
     };
-    std::vector<ReadFields> fieldsOf(const std::vector<const DatabaseState::Record*>& records) const;
+    static constexpr std::uint64_t largestGapReadThrough = 64 * 1024;
+    std::vector<ReadFields> fieldsOf(const std::vector<const DatabaseState::Record*>& records,
+                                     std::uint64_t readThrough = largestGapReadThrough) const;
     // The changes at `saves` in one file (all of it read again when it changed since it was read).
-    std::vector<ChangeBatch::Change::FieldChanges> readSaves(const ChangeBatch::Source& file, const std::vector<const DatabaseState::Save*>& saves) const;
+    std::vector<ChangeBatch::Change::FieldChanges> readSaves(const ChangeBatch::Source& file, const std::vector<const DatabaseState::Save*>& saves,
+                                                             std::uint64_t readThrough) const;
     // Says where the batch just written is, so that the state reads its values from there.
     void locate(ChangeBatch& batch, const std::vector<ChangeBatch::Span>& spans) const;
     // A batch file found changed or gone since it was read: the next refresh reads it again (and applies

@@ -32,8 +32,13 @@ OpenFile::~OpenFile()
 
 std::optional<ChangeBatch::FileStamp> OpenFile::stamp() const
 {
+    return stampOf(m_descriptor);
+}
+
+std::optional<ChangeBatch::FileStamp> OpenFile::stampOf(int descriptor)
+{
     struct stat info {};
-    if (m_descriptor < 0 || ::fstat(m_descriptor, &info) != 0)
+    if (descriptor < 0 || ::fstat(descriptor, &info) != 0)
         return std::nullopt;
     return stampFrom(info);
 }

@@ -21,6 +21,8 @@ public:
     std::optional<ChangeBatch::FileStamp> stamp() const;
     // Nothing when there is no such file.
     static std::optional<ChangeBatch::FileStamp> stampOf(const std::string& path);
+    // The same for a file open elsewhere: one just written, as it was put in place.
+    static std::optional<ChangeBatch::FileStamp> stampOf(int descriptor);
     // Fills `into` from `offset`; false when the file ends before the range does.
     bool read(std::uint64_t offset, std::string& into) const;
 

@@ -2,12 +2,17 @@
 
 #include "Tests/Support/Files.hpp"
 
+#include "Platform/CloudKit/AtomicFile.hpp"
+#include "Platform/CloudKit/CKAsset.hpp"
 #include "Platform/CloudKit/ChangeBatch.hpp"
 #include "Platform/CloudKit/DatabaseFolder.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <set>
+#include <stdexcept>
 
 using namespace CloudKitTests;
 using Foundation::String;
@@ -39,6 +44,15 @@ protected:
     {
         return ChangeBatch::decode(Foundation::FileIO::readFile((batchesFolder() / name).string()), name, containerIdentifier,
                                    "_localAccount", {});
+    }
+    std::vector<std::string> snapshots() const
+    {
+        std::vector<std::string> names;
+        for (const auto& name : TestSupport::entryNames(batchesFolder())) {
+            if (name.ends_with(".snapshot"))
+                names.push_back(name);
+        }
+        return names;
     }
     // As a sync tool puts a file in place: written beside it and renamed over it.
     void replace(const std::string& name, const std::string& text) const
@@ -144,4 +158,129 @@ TEST_F(DatabaseFolderTests, ARoundMadeBeforeACompactionIsReadFromTheSnapshot)
     EXPECT_EQ(now.at("E0"), "kept 0");
     EXPECT_EQ(now.at("E1"), "changed");
     EXPECT_EQ(now.at("F0"), "edit " + std::to_string(edits - 1));
+}
+
+// A large vault's snapshot is written a part of its records at a time: the file is the one the whole
+// snapshot encodes to, and the records are read from it as they were saved.
+TEST_F(DatabaseFolderTests, ASnapshotWrittenAPartAtATimeIsTheOneEncodedWhole)
+{
+    auto folder = DatabaseFolder::open(containerIdentifier, "_localAccount");
+    CKRecordZone::ID gone("Gone");
+    ASSERT_TRUE(modifyZones(database(), {gone}).isSuccess());
+    ASSERT_TRUE(modifyZones(database(), {}, {gone}).isSuccess());
+    auto picture = m_folder / "picture \"1\".jpg";
+    TestSupport::writeText(picture, "picture");
+    const std::size_t count = DatabaseFolder::changesPerSnapshotPart + 300;
+    auto title = [](std::size_t index, int round) { return "title \"" + std::to_string(index) + "\" \\ \n\x01 caf\xc3\xa9 " + std::to_string(round); };
+    std::map<std::string, std::string> expected;
+    std::set<std::string> deleted;
+    auto save = [&](int round) {
+        for (std::size_t first = 0; first < count; first += DatabaseFolder::maximumItemsPerRequest) {
+            DatabaseFolder::ModifyRequest request;
+            request.savePolicy = DatabaseFolder::SavePolicy::allKeys;
+            request.operationID = "operation " + std::to_string(round) + "-" + std::to_string(first);
+            for (auto index = first; index < std::min(count, first + DatabaseFolder::maximumItemsPerRequest); ++index) {
+                auto name = "R" + std::to_string(index);
+                if (deleted.contains(name))
+                    continue;
+                auto record = entry(name, zoneID, title(index, round));
+                if (index % 1000 == 7)
+                    record->setObject(Foundation::make<CKAsset>(Foundation::URL::fileURLWithPath(picture.string())), "file");
+                request.recordsToSave.push_back(record);
+                expected[name] = title(index, round);
+            }
+            for (const auto& [id, result] : folder->modifyRecords(request).saves)
+                ASSERT_TRUE(result.isSuccess()) << id.recordName().utf8();
+        }
+    };
+    // The saves of the first round are compacted early; those of the second round, with the deletions
+    // between, make the records' changes outnumber them again.
+    save(0);
+    DatabaseFolder::ModifyRequest deletion;
+    for (const std::string name : {"R1", "R2000", "R4100"}) {
+        deletion.recordIDsToDelete.emplace_back(name, zoneID);
+        expected.erase(name);
+        deleted.insert(name);
+    }
+    ASSERT_TRUE(folder->modifyRecords(deletion).deletes.front().second.isSuccess());
+    save(1);
+
+    auto names = snapshots();
+    ASSERT_EQ(names.size(), 1u);
+    auto bytes = Foundation::FileIO::readFile((batchesFolder() / names[0]).string());
+    auto finder = [](const std::string& name) { return Foundation::make<CKAsset>(Foundation::URL::fileURLWithPath("/assets/" + name)); };
+    auto snapshot = ChangeBatch::decode(bytes, names[0], containerIdentifier, "_localAccount", finder);
+    ASSERT_GT(snapshot.changes.size(), DatabaseFolder::changesPerSnapshotPart);
+    auto namer = [](const CKAsset& asset) { return std::filesystem::path(asset.fileURL()->path().utf8()).filename().string(); };
+    EXPECT_TRUE(snapshot.encoded(containerIdentifier, "_localAccount", namer).view() == bytes.view());
+    ASSERT_EQ(snapshot.snapshot->deletedZones.size(), 1u);
+    EXPECT_EQ(snapshot.snapshot->deletedZones[0].zoneID, gone);
+    EXPECT_TRUE(std::count(snapshot.snapshot->operationIDs.begin(), snapshot.snapshot->operationIDs.end(), "operation 0-400"));
+    std::size_t deletions = 0;
+    std::size_t assets = 0;
+    for (const auto& change : snapshot.changes) {
+        if (change.kind == ChangeBatch::Change::Kind::deleteRecord)
+            ++deletions;
+        if (change.kind != ChangeBatch::Change::Kind::saveRecord)
+            continue;
+        auto index = std::stoul(change.recordName.substr(1));
+        auto saved = change.fields.at("title")->as<String>()->utf8();
+        EXPECT_TRUE(saved == title(index, 0) || saved == title(index, 1)) << change.recordName;
+        assets += change.fields.contains("file");
+    }
+    EXPECT_EQ(deletions, 3u);
+    EXPECT_EQ(assets, 5u);
+
+    // Read back through the state made as it was written, past the batches since.
+    auto fetched = fetchChanges(database(), zoneID, nullptr);
+    ASSERT_TRUE(fetched.result->isSuccess());
+    EXPECT_EQ(titles(fetched.changed), expected);
+}
+
+// A snapshot that fails part way through its writing leaves the folder as it was: every batch, no
+// snapshot and nothing half written. The next save writes it.
+TEST_F(DatabaseFolderTests, ASnapshotThatFailsPartWayLeavesTheBatchesAsTheyWere)
+{
+    std::map<std::string, std::string> expected;
+    std::atomic<int> calls = 0;
+    struct Observing {
+        ~Observing() { AtomicFile::setProgressObserver(nullptr); }
+    } observing;
+    AtomicFile::setProgressObserver([&] { ++calls; });
+    auto save = [&](int index) {
+        auto name = "E" + std::to_string(index);
+        expected[name] = "title " + std::to_string(index);
+        return modify(database(), {entry(name, zoneID, expected[name])}).result->isSuccess();
+    };
+    // The zone and these saves are a change short of a snapshot.
+    int saves = 0;
+    for (; saves < static_cast<int>(DatabaseFolder::changesBeforeSnapshot) - 2; ++saves)
+        ASSERT_TRUE(save(saves));
+    ASSERT_TRUE(snapshots().empty());
+    const int callsOfABatch = calls.exchange(0) / saves;
+
+    for (int failAt = 1; snapshots().empty(); ++failAt) {
+        ASSERT_LT(failAt, 20) << "the snapshot is never written";
+        calls = 0;
+        AtomicFile::setProgressObserver([&] {
+            if (++calls == callsOfABatch + failAt)
+                throw std::runtime_error("the disk went away");
+        });
+        ASSERT_TRUE(save(saves++));
+        AtomicFile::setProgressObserver(nullptr);
+        if (!snapshots().empty())
+            break;
+        auto names = TestSupport::entryNames(batchesFolder());
+        EXPECT_EQ(names.size(), static_cast<std::size_t>(saves) + 1) << "failed at " << failAt;
+        for (const auto& name : names)
+            EXPECT_TRUE(name.ends_with(".batch")) << name << ", failed at " << failAt;
+        auto fetched = fetchChanges(database(), zoneID, nullptr);
+        ASSERT_TRUE(fetched.result->isSuccess());
+        EXPECT_EQ(titles(fetched.changed), expected);
+    }
+    AtomicFile::setProgressObserver(nullptr);
+    ASSERT_TRUE(save(saves++));
+    auto fetched = fetchChanges(database(), zoneID, nullptr);
+    ASSERT_TRUE(fetched.result->isSuccess());
+    EXPECT_EQ(titles(fetched.changed), expected);
 }
