@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
+#include <malloc.h>
 #include <zlib.h>
 
 namespace CloudKit {
@@ -44,6 +45,10 @@ void DatabaseFolder::compactIfDue()
     // What cannot be read or is missing is never written down as settled: it stays in its batches.
     if (!m_state.isWhole() || !damage(std::nullopt).empty())
         return;
+    // What the program let go of just before (the save of thousands of items that made this due) stays
+    // with the heaps of the threads that held it, which this one does not take from: handed back first,
+    // it does not lie under the snapshot's parts and state.
+    ::malloc_trim(0);
 
     ChangeBatch snapshot;
     snapshot.snapshot = ChangeBatch::Snapshot {};
