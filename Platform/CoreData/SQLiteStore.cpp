@@ -605,26 +605,63 @@ bool SQLiteStore::fitSchema(const NSManagedObjectModel& model, bool apply)
 SQLiteStore::Transaction::Transaction(SQLiteStore& store)
     : m_store(store)
     , m_lock(store.lock())
-    , m_isNested(!sqlite3_get_autocommit(store.m_database))
+    , m_kind(Kind::outer)
 {
     // The connection's lock keeps other threads out, so an open transaction is one of this thread's:
     // this one becomes part of it.
-    m_store.execute(m_isNested ? "SAVEPOINT nested" : "BEGIN IMMEDIATE");
+    auto* database = m_store.m_database;
+    if (sqlite3_get_autocommit(database)) {
+        m_store.execute("BEGIN IMMEDIATE");
+        m_store.m_inTransaction = true;
+        m_store.m_changesAtBegin = sqlite3_total_changes64(database);
+        m_store.m_hasJoined = false;
+        return;
+    }
+    // A savepoint keeps, for as long as it is open, the original of every page any statement inside it
+    // changes, once for each statement: a save of thousands of items held hundreds of megabytes of them.
+    // When the outer transaction has written nothing yet, taking back this one's writes is taking back
+    // the whole, which needs no savepoint.
+    if (m_store.m_inTransaction && !m_store.m_hasJoined && sqlite3_total_changes64(database) == m_store.m_changesAtBegin) {
+        m_kind = Kind::joined;
+        m_store.m_hasJoined = true;
+        return;
+    }
+    m_kind = Kind::savepoint;
+    m_store.execute("SAVEPOINT nested");
 }
 
 SQLiteStore::Transaction::~Transaction()
 {
     if (m_done)
         return;
-    if (m_isNested)
-        sqlite3_exec(m_store.m_database, "ROLLBACK TO nested; RELEASE nested", nullptr, nullptr, nullptr);
-    else
-        sqlite3_exec(m_store.m_database, "ROLLBACK", nullptr, nullptr, nullptr);
+    auto* database = m_store.m_database;
+    switch (m_kind) {
+    case Kind::outer:
+        sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_store.m_inTransaction = false;
+        break;
+    case Kind::savepoint:
+        sqlite3_exec(database, "ROLLBACK TO nested; RELEASE nested", nullptr, nullptr, nullptr);
+        break;
+    case Kind::joined:
+        // Nothing was written before this one: the outer transaction goes on as it began. Should it not
+        // begin again (the store busy past its timeout), its commit fails.
+        sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+            m_store.m_changesAtBegin = sqlite3_total_changes64(database);
+        m_store.m_hasJoined = false;
+        break;
+    }
 }
 
 void SQLiteStore::Transaction::commit()
 {
-    m_store.execute(m_isNested ? "RELEASE nested" : "COMMIT");
+    if (m_kind == Kind::outer) {
+        m_store.m_inTransaction = false;
+        m_store.execute("COMMIT");
+    } else if (m_kind == Kind::savepoint) {
+        m_store.execute("RELEASE nested");
+    }
     m_done = true;
 }
 

@@ -72,7 +72,8 @@ public:
     std::int64_t changeCountByOthers();
 
     // A write transaction; it rolls back unless committed. One begun inside another (on the same thread)
-    // is part of it: its commit keeps its writes for the outer one to commit or roll back.
+    // is part of it: its commit keeps its writes for the outer one to commit or roll back, and without a
+    // commit it takes back only its own writes.
     class Transaction {
     public:
         explicit Transaction(SQLiteStore& store);
@@ -80,9 +81,12 @@ public:
         void commit();
 
     private:
+        // `joined`: inside an outer transaction that has written nothing yet, so no savepoint is needed to
+        // take back its writes alone (see the constructor).
+        enum class Kind : std::uint8_t { outer, savepoint, joined };
         SQLiteStore& m_store;
         std::unique_lock<std::recursive_mutex> m_lock;
-        bool m_isNested;
+        Kind m_kind;
         bool m_done = false;
     };
     // Inside a transaction. Values hold permanent IDs for relationships.
@@ -149,6 +153,11 @@ private:
     sqlite3* m_checkpointDatabase = nullptr; // the checkpointing thread's
     Foundation::String m_identifier;
     mutable std::recursive_mutex m_mutex;
+    // Of the outermost transaction open, when a `Transaction` began it: the rows changed before it began,
+    // and whether one inside it has joined it without a savepoint.
+    bool m_inTransaction = false;
+    std::int64_t m_changesAtBegin = 0;
+    bool m_hasJoined = false;
     std::unordered_map<std::string, sqlite3_stmt*> m_statements;
     // Each entity's INSERT, made once: a save of many new objects runs it once per object.
     std::unordered_map<std::string, std::string> m_insertSQL;

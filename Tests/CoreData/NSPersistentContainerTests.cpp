@@ -433,6 +433,41 @@ TEST_F(ContainerTest, AWriteTransactionKeepsOtherWritersOutUntilItEnds)
     EXPECT_EQ(makeContainer(path)->viewContext()->count(itemsWhere(std::nullopt)), 1);
 }
 
+// A save that fails inside a write transaction takes back what it wrote, and only that: the transaction
+// goes on, and what the body saves next is kept, whether the failing save came first or after another.
+TEST_F(ContainerTest, ASaveThatFailsInsideAWriteTransactionTakesBackOnlyItsOwnWrites)
+{
+    auto container = makeContainer(path);
+    auto& context = *container->viewContext();
+    auto first = insertItem(context, "Deleted elsewhere");
+    auto second = insertItem(context, "Deleted elsewhere");
+    context.save();
+    {
+        auto other = makeContainer(path);
+        for (const auto& item : other->viewContext()->fetch(itemsWhere(key("title") == "Deleted elsewhere")))
+            other->viewContext()->delete_(item);
+        other->viewContext()->save();
+    }
+    context.performInWriteTransaction([&] {
+        insertItem(context, "Taken back");
+        first->setValue(std::int64_t(5), "count");
+        EXPECT_THROW(context.save(), Foundation::Error);
+        context.rollback();
+        insertItem(context, "Saved after");
+        context.save();
+        insertItem(context, "Taken back too");
+        second->setValue(std::int64_t(6), "count");
+        EXPECT_THROW(context.save(), Foundation::Error);
+        context.rollback();
+    });
+    auto reopened = makeContainer(path);
+    auto& reader = *reopened->viewContext();
+    EXPECT_EQ(reader.count(itemsWhere(key("title") == "Taken back")), 0);
+    EXPECT_EQ(reader.count(itemsWhere(key("title") == "Taken back too")), 0);
+    EXPECT_EQ(reader.count(itemsWhere(key("title") == "Saved after")), 1);
+    EXPECT_EQ(reader.count(itemsWhere(key("title") == "Deleted elsewhere")), 0);
+}
+
 TEST_F(ContainerTest, ASaveInsideAWriteTransactionMayRewriteMoreThanSQLiteKeepsInMemory)
 {
     // The second save rewrites about 24 MiB that the transaction wrote before it: what it must be able to
