@@ -31,6 +31,20 @@ Foundation::String folded(const Foundation::String& text)
     return text.lowercased();
 }
 
+// Items are read, changed and saved this many at a time inside the one write transaction: a change to a
+// whole vault holds one part's objects and sealed values, never every item's at once. A part this short
+// is fetched through the index on record names rather than by a walk over every row.
+constexpr std::size_t itemsChangedAtOnce = 1000;
+
+template <class Body>
+void forEachPart(const std::vector<Foundation::String>& ids, Body&& body)
+{
+    for (std::size_t start = 0; start < ids.size(); start += itemsChangedAtOnce) {
+        auto end = std::min(ids.size(), start + itemsChangedAtOnce);
+        body(std::vector<Foundation::String>(ids.begin() + static_cast<std::ptrdiff_t>(start), ids.begin() + static_cast<std::ptrdiff_t>(end)));
+    }
+}
+
 } // namespace
 
 // --- Changing -----------------------------------------------------------------------------------------
@@ -38,36 +52,47 @@ Foundation::String folded(const Foundation::String& text)
 template <class Change>
 std::vector<Foundation::String> RecordStore::change(const std::vector<Foundation::String>& ids, Change&& change)
 {
-    auto changed = performUnlockedWriting([&](const Cryptor::Key& key) {
-        auto now = Foundation::Date::now();
-        auto objects = existingEntryObjects(ids);
-        std::vector<EntryIndex> indices;
-        for (const auto& id : ids) {
-            auto found = objects.find(id.utf8());
-            if (found == objects.end())
-                continue;
-            auto object = found->second;
-            auto visible = visibleRevision(*object, key);
-            if (!visible)
-                continue;
-            auto& revision = *visible;
-            if (!revision.change(now, change))
-                continue;
-            writeRevision(*object, revision, key);
-            object->markLocallyModified(now);
-            indices.push_back(EntryIndex::make(revision.entry));
+    std::vector<Foundation::String> changed;
+    try {
+        performUnlockedWriting([&](const Cryptor::Key& key) {
+            auto now = Foundation::Date::now();
+            forEachPart(ids, [&](const std::vector<Foundation::String>& part) {
+                auto objects = existingEntryObjects(part);
+                std::vector<EntryIndex> indices;
+                for (const auto& id : part) {
+                    auto found = objects.find(id.utf8());
+                    if (found == objects.end())
+                        continue;
+                    auto object = found->second;
+                    auto visible = visibleRevision(*object, key);
+                    if (!visible)
+                        continue;
+                    auto& revision = *visible;
+                    if (!revision.change(now, change))
+                        continue;
+                    writeRevision(*object, revision, key);
+                    object->markLocallyModified(now);
+                    indices.push_back(EntryIndex::make(revision.entry));
+                }
+                if (m_context->hasChanges())
+                    saveOrRollBack();
+                // The index takes each part as it is saved: readers wait for a part, not for the whole.
+                updateIndex(indices, {});
+                for (const auto& index : indices)
+                    changed.push_back(index.entryID);
+            });
+        });
+    } catch (...) {
+        if (!changed.empty()) {
+            // The index took parts whose writing the failed transaction took back: it is read again.
+            vaultKeyDidChange();
+            postDidUpdateRecords();
         }
-        if (m_context->hasChanges())
-            saveOrRollBack();
-        updateIndex(indices, {});
-        return indices;
-    });
+        throw;
+    }
     if (!changed.empty())
         postDidUpdateRecords();
-    std::vector<Foundation::String> result;
-    for (const auto& index : changed)
-        result.push_back(index.entryID);
-    return result;
+    return changed;
 }
 
 void RecordStore::setFavorite(const std::vector<Foundation::String>& ids, bool isFavorite)
@@ -125,28 +150,30 @@ void RecordStore::permanentlyDelete(const std::vector<Foundation::String>& ids)
     std::vector<Foundation::String> attachmentIDs;
     auto deleted = performUnlockedWriting([&](const Cryptor::Key&) {
         auto now = Foundation::Date::now();
-        auto objects = existingEntryObjects(ids);
-        std::unordered_map<std::string, std::vector<std::shared_ptr<AttachmentObject>>> attachmentsByEntry;
-        for (auto& attachment : m_context->fetch(AttachmentObject::ofEntries(ids)))
-            attachmentsByEntry[attachment->entryID().utf8()].push_back(std::move(attachment));
         std::vector<Foundation::String> deleted;
-        for (const auto& id : ids) {
-            auto found = objects.find(id.utf8());
-            if (found == objects.end())
-                continue;
-            auto object = std::move(found->second);
-            objects.erase(found);
-            if (isSafeForInspectionModeActive() && !containsEntry(id))
-                continue;
-            for (auto& attachment : attachmentsByEntry[id.utf8()]) {
-                attachmentIDs.push_back(attachment->id());
-                attachment->markLocallyDeleted(now);
+        forEachPart(ids, [&](const std::vector<Foundation::String>& part) {
+            auto objects = existingEntryObjects(part);
+            std::unordered_map<std::string, std::vector<std::shared_ptr<AttachmentObject>>> attachmentsByEntry;
+            for (auto& attachment : m_context->fetch(AttachmentObject::ofEntries(part)))
+                attachmentsByEntry[attachment->entryID().utf8()].push_back(std::move(attachment));
+            for (const auto& id : part) {
+                auto found = objects.find(id.utf8());
+                if (found == objects.end())
+                    continue;
+                auto object = std::move(found->second);
+                objects.erase(found);
+                if (isSafeForInspectionModeActive() && !containsEntry(id))
+                    continue;
+                for (auto& attachment : attachmentsByEntry[id.utf8()]) {
+                    attachmentIDs.push_back(attachment->id());
+                    attachment->markLocallyDeleted(now);
+                }
+                object->markLocallyDeleted(now);
+                deleted.push_back(id);
             }
-            object->markLocallyDeleted(now);
-            deleted.push_back(id);
-        }
-        if (m_context->hasChanges())
-            saveOrRollBack();
+            if (m_context->hasChanges())
+                saveOrRollBack();
+        });
         updateIndex({}, deleted);
         return deleted;
     });

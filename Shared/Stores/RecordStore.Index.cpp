@@ -497,6 +497,7 @@ void RecordStore::Index::insert(Item item)
     if (auto position = m_slots[slot]; position != 0) {
         --m_flagCounts[flagsOf(m_items[position - 1].index())];
         m_items[position - 1] = std::move(item);
+        ++m_replacedSinceOrder;
         return;
     }
     m_slots[slot] = static_cast<std::uint32_t>(m_items.size() + 1);
@@ -513,6 +514,7 @@ void RecordStore::Index::remove(const Foundation::String& id)
         return;
     changed();
     --m_flagCounts[flagsOf(m_items[position - 1].index())];
+    ++m_replacedSinceOrder;
     removeSlot(slot);
     if (position != m_items.size()) {
         // The last item fills the gap, and its slot follows it.
@@ -900,9 +902,15 @@ std::vector<std::shared_ptr<const EntryIndex>> RecordStore::Index::entries(const
 
 std::shared_ptr<const RecordStore::Index::Order> RecordStore::Index::rememberOrder(std::shared_ptr<const Order> order) const
 {
-    // A short list sorts afresh anyway; it would only push out the long one.
-    if (order->summaries.size() < minimumReusedOrder)
-        return order;
+    // A short list sorts afresh anyway; it would only push out the long one. Unless most of the long
+    // one's items changed or went since (everything archived): then it holds a vault's worth of summaries
+    // that no sort can start from.
+    if (order->summaries.size() < minimumReusedOrder) {
+        if (!m_lastOrder || m_replacedSinceOrder * 2 <= m_lastOrder->summaries.size())
+            return order;
+        order.reset();
+    }
+    m_replacedSinceOrder = 0;
     std::swap(order, m_lastOrder);
     return order;
 }

@@ -90,7 +90,8 @@ public:
     // The entries of an order, sharing their summaries' counts.
     static std::vector<std::shared_ptr<const EntryIndex>> entries(const Order& order);
     // The last order of a long list made from this index, for the next sort to start from. It keeps
-    // its summaries, those of items gone since included, until the next one or the index's end.
+    // its summaries, those of items gone since included, until the next one, the index's end, or a
+    // short list made once most of its items changed.
     const std::shared_ptr<const Order>& lastOrder() const { return m_lastOrder; }
     // Answers the order it replaces, for the caller to let go of outside the store's lock.
     std::shared_ptr<const Order> rememberOrder(std::shared_ptr<const Order> order) const;
@@ -137,6 +138,8 @@ private:
     std::vector<std::uint32_t> m_slots;
     mutable bool m_searchDataIsPrepared = false;
     mutable std::shared_ptr<const Order> m_lastOrder;
+    // Items replaced or removed since the last order was remembered.
+    mutable std::size_t m_replacedSinceOrder = 0;
 };
 
 template <class Found>

@@ -319,3 +319,53 @@ TEST(RecordStoreIndex, ASortFromTheLastOrderGivesTheOrderOfASortAfresh)
         EXPECT_TRUE(same(byAnother, Index::ordered(summaries, methods[(round + 1) % 7])));
     }
 }
+
+// The last long order stays for the next sort through short lists, until most of its items changed:
+// then a vault's worth of summaries that no sort can start from would stay with it.
+TEST(RecordStoreIndex, AShortListLetsGoOfTheLastLongOrderOnlyOnceMostOfItsItemsChanged)
+{
+    using Index = RecordStore::Index;
+    Index index(Settings::Items::SearchableFields::titleTags);
+    auto make = [&](int i, const char* title) {
+        EntryIndex entry;
+        entry.entryID = Foundation::String("ID-" + std::to_string(i));
+        entry.title = title;
+        return entry;
+    };
+    const int count = 2000;
+    for (int i = 0; i < count; ++i)
+        index.insert(make(i, "Bank"));
+    auto orderOf = [&](const Filter& filter) {
+        return std::make_shared<const Index::Order>(Index::ordered(index.select(filter, std::nullopt, std::nullopt, false), SortMethod::alphabetical));
+    };
+    auto longOrder = orderOf(Filter::allItems());
+    index.rememberOrder(longOrder);
+    const std::weak_ptr<const Index::Order> remembered = longOrder;
+    longOrder.reset();
+
+    // A few changes, then a short list: the long order stays.
+    for (int i = 0; i < 10; ++i)
+        index.insert(make(i, "Mail"));
+    index.rememberOrder(orderOf(Filter::favorites()));
+    EXPECT_EQ(index.lastOrder(), remembered.lock());
+
+    // Most of its items archived, then the short (empty) list that follows: it goes.
+    for (int i = 0; i < count; ++i) {
+        auto entry = make(i, "Bank");
+        entry.isArchived = true;
+        index.insert(std::move(entry));
+    }
+    auto letGo = index.rememberOrder(orderOf(Filter::allItems()));
+    EXPECT_EQ(index.lastOrder(), nullptr);
+    letGo.reset();
+    EXPECT_TRUE(remembered.expired());
+
+    // A long list after that is remembered again, and counts changes from there.
+    auto archived = orderOf(Filter::archived());
+    index.rememberOrder(archived);
+    EXPECT_EQ(index.lastOrder(), archived);
+    for (int i = 0; i < count / 2; ++i)
+        index.remove(Foundation::String("ID-" + std::to_string(i)));
+    index.rememberOrder(orderOf(Filter::favorites()));
+    EXPECT_EQ(index.lastOrder(), archived);
+}

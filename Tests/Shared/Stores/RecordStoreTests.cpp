@@ -780,6 +780,65 @@ TEST_F(RecordStoreTests, FlagCountsCountEachItemWhereverItStandsInALargeSelectio
     EXPECT_EQ(store->flagCounts(ids).archived, 3u);
 }
 
+// A change to a whole vault is read and saved a part at a time, inside one transaction: it lands whole
+// or not at all, and the index and the list follow what landed.
+TEST_F(RecordStoreTests, AChangeToMoreItemsThanOnePartLandsWholeOrNotAtAll)
+{
+    const int count = 2100;
+    std::vector<Foundation::String> ids;
+    {
+        auto context = store->makeEditingContext();
+        for (int i = 0; i < count; ++i) {
+            auto id = context->insert(Foundation::UUID().uuidString(), store->vaultIDForNewEntries(), Entry::Category::login, false);
+            context->setText(Foundation::String("Item " + std::to_string(i)), Entry::SystemField::ID::title, id);
+            ids.push_back(id);
+        }
+        context->save();
+    }
+    ASSERT_EQ(store->count(Filter::allItems()), count);
+
+    // The last part's save is refused: the parts saved before it are taken back too.
+    const auto path = SharedTests::storeFilePath().string();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    std::pair<std::string, std::string> lastItem {ids.back().utf8(), ""};
+    sqlite3_exec(
+        other, "SELECT \"_pk\", \"recordName\" FROM \"Entry\"",
+        [](void* found, int, char** values, char**) {
+            auto& [name, key] = *static_cast<std::pair<std::string, std::string>*>(found);
+            if (values[1] && name == values[1])
+                key = values[0];
+            return 0;
+        },
+        &lastItem, nullptr);
+    ASSERT_FALSE(lastItem.second.empty());
+    const auto trigger = "CREATE TRIGGER refuseLast BEFORE UPDATE ON \"Entry\" WHEN OLD.\"_pk\" = " + lastItem.second
+                         + " BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    ASSERT_EQ(sqlite3_exec(other, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    int updates = 0;
+    auto observer = vault->notificationCenter->addObserver(RecordStore::recordStoreDidUpdateRecords(), store, nullptr,
+                                                           [&](const Foundation::Notification&) { ++updates; });
+    EXPECT_THROW(store->setArchived(ids, true), Foundation::Error);
+    EXPECT_EQ(store->count(Filter::allItems()), count);
+    EXPECT_EQ(store->count(Filter::archived()), 0);
+    EXPECT_EQ(SharedTests::openRecordStore(*vault)->count(Filter::archived()), 0);
+
+    ASSERT_EQ(sqlite3_exec(other, "DROP TRIGGER refuseLast", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    updates = 0;
+    store->setArchived(ids, true);
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(store->count(Filter::allItems()), 0);
+    EXPECT_EQ(store->count(Filter::archived()), count);
+    EXPECT_EQ(store->flagCounts(ids).archived, static_cast<std::size_t>(count));
+    EXPECT_EQ(SharedTests::openRecordStore(*vault)->count(Filter::archived()), count);
+    vault->notificationCenter->removeObserver(observer);
+
+    store->permanentlyDelete(ids);
+    EXPECT_EQ(store->count(Filter::archived()), 0);
+    EXPECT_EQ(SharedTests::openRecordStore(*vault)->count(Filter::archived()), 0);
+}
+
 TEST_F(RecordStoreTests, TheCredentialListAndAutoFillAvailabilityFollowTheStore)
 {
     auto id = addEntry(*store, "Shop", secret, [](RecordStore::EditingContext& context, const Foundation::String& id) {
