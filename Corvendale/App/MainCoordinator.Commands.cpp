@@ -71,6 +71,7 @@ public:
     bool editing() const { return details().isEditingCase(); }
     const std::shared_ptr<Shared::EntriesVC>& list() const { return m.entriesVC(); }
     // The rules read the list's own; an action takes a copy, as it may change the selection it acts on.
+    // The confirmed actions (archive, trash, delete) copy what they are handed once, before acting.
     const std::vector<Foundation::String>& selected() const { return list()->selectedEntryIDs(); }
     std::vector<Foundation::String> selection() const { return list()->selectedEntryIDs(); }
     bool searchFieldFocused() const { return list()->isViewLoaded() && list()->searchField()->isFirstResponder(); }
@@ -273,17 +274,17 @@ const std::vector<MainCoordinator::Commands::Command>& MainCoordinator::Commands
              if (c.allArchived())
                  c.m.performActionAndUpdateSelection(c.selection(), ItemAction::unarchive);
              else
-                 c.m.m_entriesCoordinator->archive(c.selection());
+                 c.m.m_entriesCoordinator->archive(c.selected());
          }},
         {"handleItemMoveToTrashCommand:",
          [](Commands& c, const Sender&) { return c.idle() && !c.editing() && c.anyNotTrashed(); },
-         [](Commands& c, const Sender&) { c.m.m_entriesCoordinator->moveToTrash(c.selection()); }},
+         [](Commands& c, const Sender&) { c.m.m_entriesCoordinator->moveToTrash(c.selected()); }},
         {"handleItemRestoreCommand:",
          [](Commands& c, const Sender&) { return c.idle() && c.allSelected(&Shared::RecordStoreFlagCounts::trashed); },
          [](Commands& c, const Sender&) { c.m.performActionAndUpdateSelection(c.selection(), ItemAction::restore); }},
         {"handleItemPermanentlyDeleteCommand:",
          [](Commands& c, const Sender&) { return c.idle() && c.allSelected(&Shared::RecordStoreFlagCounts::trashed); },
-         [](Commands& c, const Sender&) { c.m.m_entriesCoordinator->deletePermanently(c.selection()); }},
+         [](Commands& c, const Sender&) { c.m.m_entriesCoordinator->deletePermanently(c.selected()); }},
         // Keys of the window.
         {"handleUpArrowKeyPress", [](Commands& c, const Sender&) { return c.arrowRule(); }, [](Commands& c, const Sender&) { c.list()->handleMoveUp(); }},
         {"handleDownArrowKeyPress", [](Commands& c, const Sender&) { return c.arrowRule(); },

@@ -31,6 +31,7 @@
 #include "Platform/UIKit/UITraitCollection.hpp"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_set>
 
 namespace Corvendale {
@@ -115,14 +116,21 @@ bool MainCoordinator::isDisplayingEntry(const Foundation::String& withID) const
 
 namespace {
 
-// Whether an item is left after acting on `entryIDs`.
-std::function<bool(const Foundation::String&)> isLeftAfterActing(const std::vector<Foundation::String>& entryIDs)
-{
-    auto actedOn = std::make_shared<std::unordered_set<std::string>>();
-    for (const auto& id : entryIDs)
-        actedOn->insert(id.utf8());
-    return [actedOn](const Foundation::String& id) { return !actedOn->contains(id.utf8()); };
-}
+// Whether an item is left after acting on `entryIDs`. The identifiers are looked up where they stand (a
+// whole vault's, after Select All): `entryIDs` outlives every question asked of it.
+class LeftAfterActing {
+public:
+    explicit LeftAfterActing(const std::vector<Foundation::String>& entryIDs)
+    {
+        m_actedOn.reserve(entryIDs.size());
+        for (const auto& id : entryIDs)
+            m_actedOn.insert(id.view());
+    }
+    bool operator()(const Foundation::String& id) const { return !m_actedOn.contains(id.view()); }
+
+private:
+    std::unordered_set<std::string_view> m_actedOn;
+};
 
 } // namespace
 
@@ -131,7 +139,7 @@ std::optional<Foundation::String> MainCoordinator::selectionAfterActing(const st
 {
     if (entryIDs.empty())
         return std::nullopt;
-    auto isLeft = isLeftAfterActing(entryIDs);
+    const LeftAfterActing isLeft(entryIDs);
     auto first = std::ranges::find(shownEntryIDs, entryIDs.front());
     if (first == shownEntryIDs.end()) {
         auto left = std::ranges::find_if(shownEntryIDs, isLeft);
@@ -147,9 +155,7 @@ std::optional<Foundation::String> MainCoordinator::selectionAfterActing(const st
 std::optional<Foundation::String> MainCoordinator::selectionAfterActingIn(const Shared::EntriesVC& list, const std::vector<Foundation::String>& entryIDs)
 {
     // The same answer as over a copy of the shown items, read in place: a list can hold the whole vault.
-    if (entryIDs.empty())
-        return std::nullopt;
-    return list.nearestShownEntryID(entryIDs.front(), isLeftAfterActing(entryIDs));
+    return list.nearestShownEntryID(entryIDs);
 }
 
 void MainCoordinator::performActionAndUpdateSelection(const std::vector<Foundation::String>& entryIDs, ItemAction action)

@@ -1,5 +1,6 @@
 #include "Shared/Screens/EntriesVC.hpp"
 
+#include "Shared/Model/DispatchQueue.hpp"
 #include "Shared/Screens/EntriesVC.Rows.hpp"
 #include "Shared/Screens/EntriesVCDelegate.hpp"
 #include "Shared/Screens/EntryCell.hpp"
@@ -368,18 +369,36 @@ bool EntriesVC::isSelectingMultiple() const
     return m_isSelectingMultiple;
 }
 
-std::optional<String> EntriesVC::nearestShownEntryID(const String& entryID, const std::function<bool(const String&)>& accepts) const
+std::optional<String> EntriesVC::nearestShownEntryID(const std::vector<String>& leaving) const
 {
-    const auto count = shownCount();
-    const auto from = rowOf(entryID);
-    for (auto row = from.value_or(0); row < count; ++row) {
-        if (accepts(shownID(row)))
-            return shownID(row);
-    }
-    for (auto row = from.value_or(0) - 1; row >= 0; --row) {
-        if (accepts(shownID(row)))
-            return shownID(row);
-    }
+    if (leaving.empty())
+        return std::nullopt;
+    // Marked by place among the rows' items. Each lookup waits on memory: a whole vault leaving (Select
+    // All) is looked up on every core.
+    const auto& items = *m_rows->items();
+    std::vector<std::uint32_t> positions(leaving.size(), EntriesVCRows::Items::unpaired);
+    constexpr std::size_t run = 4096;
+    auto lookUp = [&](std::size_t part) {
+        for (auto i = part * run; i < std::min(leaving.size(), (part + 1) * run); ++i)
+            positions[i] = items.position(leaving[i].view()).value_or(EntriesVCRows::Items::unpaired);
+    };
+    const auto parts = (leaving.size() + run - 1) / run;
+    if (parts > 1)
+        concurrentPerform(parts, lookUp);
+    else
+        lookUp(0);
+    std::vector<bool> leaves(items.size());
+    for (auto position : positions)
+        if (position != EntriesVCRows::Items::unpaired)
+            leaves[position] = true;
+    const auto& shown = m_rows->shown();
+    const auto from = static_cast<std::size_t>(rowOf(leaving.front()).value_or(0));
+    for (auto row = from; row < shown.size(); ++row)
+        if (!leaves[shown[row]])
+            return shownID(static_cast<std::int64_t>(row));
+    for (auto row = std::min(from, shown.size()); row-- > 0;)
+        if (!leaves[shown[row]])
+            return shownID(static_cast<std::int64_t>(row));
     return std::nullopt;
 }
 

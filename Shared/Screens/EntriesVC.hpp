@@ -79,10 +79,10 @@ public:
 
     // The items shown now, in order: the filter's, narrowed by the search text.
     std::vector<Foundation::String> shownEntryIDs() const;
-    // The nearest shown item that `accepts` takes, looking down from the row of `entryID` (itself
-    // included), then up from it; from the top when it is not shown. Looks without copying the list.
-    std::optional<Foundation::String> nearestShownEntryID(const Foundation::String& entryID,
-                                                          const std::function<bool(const Foundation::String&)>& accepts) const;
+    // The nearest shown item not among `leaving`, looking down from the row of its first (itself
+    // included), then up from it; from the top when that is not shown. Looks without copying the list
+    // or the identifiers.
+    std::optional<Foundation::String> nearestShownEntryID(const std::vector<Foundation::String>& leaving) const;
 
     // Requests of the owner.
     void focusSearch();

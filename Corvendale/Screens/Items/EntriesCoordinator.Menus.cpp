@@ -245,6 +245,16 @@ void EntriesCoordinatorMenus::perform(const MenuAction& action, const std::vecto
 
 // --- Confirmed actions --------------------------------------------------------------------------------
 
+namespace {
+
+// A confirmation's buttons each hold the action: a whole vault's identifiers are copied once, not per hold.
+std::shared_ptr<const std::vector<Foundation::String>> shared(const std::vector<Foundation::String>& entryIDs)
+{
+    return std::make_shared<const std::vector<Foundation::String>>(entryIDs);
+}
+
+} // namespace
+
 void EntriesCoordinatorMenus::present(const std::shared_ptr<UIKit::UIViewController>& confirmation) const
 {
     if (auto host = m_host.lock())
@@ -260,8 +270,8 @@ void EntriesCoordinatorMenus::duplicate(const std::vector<Foundation::String>& e
         return;
     // Whether the copies are selected is decided as the user acts, not when the copies are there.
     const bool selectDuplicatedEntries = host->isBeingDisplayedInExpandedSplitView();
-    auto run = [menus = *this, entryIDs, selectDuplicatedEntries, didAct] {
-        menus.m_recordStore->duplicate(entryIDs, Basalwork::ResultHandler<Shared::RecordStore::DuplicateResult>(
+    auto run = [menus = *this, entryIDs = shared(entryIDs), selectDuplicatedEntries, didAct] {
+        menus.m_recordStore->duplicate(*entryIDs, Basalwork::ResultHandler<Shared::RecordStore::DuplicateResult>(
                                                      Foundation::DispatchQueue::main(),
                                                      [menus, selectDuplicatedEntries](Shared::RecordStore::DuplicateResult result) {
                                                          if (auto delegate = menus.delegate())
@@ -284,9 +294,9 @@ void EntriesCoordinatorMenus::duplicate(const std::vector<Foundation::String>& e
 void EntriesCoordinatorMenus::archive(const std::vector<Foundation::String>& entryIDs, const std::shared_ptr<UIKit::UIView>& sourceView,
                                       std::function<void()> didAct) const
 {
-    auto run = [menus = *this, entryIDs, didAct] {
+    auto run = [menus = *this, entryIDs = shared(entryIDs), didAct] {
         if (auto delegate = menus.delegate())
-            delegate->updateIsArchived(true, entryIDs);
+            delegate->updateIsArchived(true, *entryIDs);
         if (didAct)
             didAct();
     };
@@ -302,9 +312,9 @@ void EntriesCoordinatorMenus::archive(const std::vector<Foundation::String>& ent
 void EntriesCoordinatorMenus::moveToTrash(const std::vector<Foundation::String>& entryIDs, const std::shared_ptr<UIKit::UIView>& sourceView,
                                           std::function<void()> didAct) const
 {
-    auto run = [menus = *this, entryIDs, didAct] {
+    auto run = [menus = *this, entryIDs = shared(entryIDs), didAct] {
         if (auto delegate = menus.delegate())
-            delegate->updateIsTrashed(true, entryIDs);
+            delegate->updateIsTrashed(true, *entryIDs);
         if (didAct)
             didAct();
     };
@@ -322,9 +332,9 @@ void EntriesCoordinatorMenus::moveToTrash(const std::vector<Foundation::String>&
 void EntriesCoordinatorMenus::deletePermanently(const std::vector<Foundation::String>& entryIDs, const std::shared_ptr<UIKit::UIView>& sourceView,
                                                 std::function<void()> didAct) const
 {
-    present(Shared::UIAlertControllers::makePermanentlyDeleteConfirmation(anchor(sourceView), [menus = *this, entryIDs, didAct] {
+    present(Shared::UIAlertControllers::makePermanentlyDeleteConfirmation(anchor(sourceView), [menus = *this, entryIDs = shared(entryIDs), didAct] {
         if (auto delegate = menus.delegate())
-            delegate->permanentlyDelete(entryIDs);
+            delegate->permanentlyDelete(*entryIDs);
         if (didAct)
             didAct();
     }));

@@ -79,7 +79,13 @@ TEST_F(MainCoordinatorItemActions, TheListFindsTheSameSelectionAfterActingWithou
     const auto ids = shown();
     ASSERT_EQ(ids.size(), 4u);
     const auto& list = *coordinator->entriesVC();
-    const std::vector<std::vector<String>> cases {{ids[1]}, {ids[1], ids[2]}, {ids[3]}, {ids[2], ids[3]}, {"not shown"}, ids, {}};
+    std::vector<std::vector<String>> cases {{ids[1]}, {ids[1], ids[2]}, {ids[3]}, {ids[2], ids[3]}, {"not shown"}, ids, {}};
+    // A selection long enough to be looked up a part at a time, with shown items in more than one part.
+    std::vector<String> many(9000, String("not shown"));
+    many.front() = ids[1];
+    many[4096] = ids[2];
+    many.back() = ids[0];
+    cases.push_back(many);
     for (const auto& actedOn : cases)
         EXPECT_EQ(MainCoordinator::selectionAfterActingIn(list, actedOn), MainCoordinator::selectionAfterActing(ids, actedOn)) << actedOn.size();
 }
