@@ -165,13 +165,18 @@ void EntriesVC::moveSelection(std::int64_t offset, bool extend)
     auto count = shownCount();
     if (count == 0)
         return;
+    // Found through the selection's places among the items, not its identifiers: after Select All a
+    // key press would otherwise look up every one.
+    const auto& ascending = selectedPositions().ascending();
+    const auto& shown = m_rows->shown();
     std::optional<std::int64_t> current;
-    if (m_lastMovedRow && *m_lastMovedRow < count && std::ranges::find(m_selection.ids(), shownID(*m_lastMovedRow)) != m_selection.ids().end()) {
+    if (m_lastMovedRow && *m_lastMovedRow < count && std::ranges::binary_search(ascending, shown[static_cast<std::size_t>(*m_lastMovedRow)])) {
         current = m_lastMovedRow;
     } else {
-        for (const auto& entryID : m_selection.ids())
-            if (auto row = rowOf(entryID))
-                current = current ? std::max(*current, *row) : *row;
+        // The lowest selected row: the last selected place that is shown.
+        for (auto position = ascending.rbegin(); position != ascending.rend() && !current; ++position)
+            if (auto row = std::ranges::lower_bound(shown, *position); row != shown.end() && *row == *position)
+                current = row - shown.begin();
     }
     if (!current) {
         selectRowAt(offset < 0 ? count - 1 : 0, false);

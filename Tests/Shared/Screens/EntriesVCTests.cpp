@@ -260,6 +260,15 @@ TEST_F(EntriesVCTests, KeysMoveExtendAndActivateTheSelection)
     EXPECT_EQ(delegate->log.back(), "selected 4") << "typing a letter jumps to the title";
     driver.press("f", UIKit::UIKeyModifierFlags::command());
     EXPECT_EQ(delegate->log.back(), "search focus");
+
+    // A selection the keys did not make (the owner's, Select All's) moves on from its lowest row.
+    list->becomeFirstResponder();
+    list->select({"3", "1"}, false);
+    driver.press("Down");
+    EXPECT_EQ(delegate->log.back(), "selected 4");
+    list->select({"2", "1"}, false);
+    driver.press("Up");
+    EXPECT_EQ(delegate->log.back(), "selected 1");
 }
 
 TEST_F(EntriesVCTests, MultipleSelectionDrivesTheBulkControls)
