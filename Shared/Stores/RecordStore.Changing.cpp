@@ -45,6 +45,18 @@ void forEachPart(const std::vector<Foundation::String>& ids, Body&& body)
     }
 }
 
+// The identifiers of a change made later, on the context's queue. Each is an allocation: a whole
+// vault's (an action after Select All) are copied on every core, so the caller hands them over within
+// a frame.
+std::vector<Foundation::String> copied(const std::vector<Foundation::String>& ids)
+{
+    if (ids.size() < 4096)
+        return ids;
+    std::vector<Foundation::String> copy(ids.size());
+    concurrentPerform(ids.size(), [&](std::size_t i) { copy[i] = ids[i]; });
+    return copy;
+}
+
 } // namespace
 
 // --- Changing -----------------------------------------------------------------------------------------
@@ -193,27 +205,27 @@ void RecordStore::changeLater(std::function<void(RecordStore& store)> work, Chan
 
 void RecordStore::setFavorite(const std::vector<Foundation::String>& ids, bool isFavorite, ChangeHandler resultHandler)
 {
-    changeLater([ids, isFavorite](RecordStore& store) { store.setFavorite(ids, isFavorite); }, std::move(resultHandler));
+    changeLater([ids = copied(ids), isFavorite](RecordStore& store) { store.setFavorite(ids, isFavorite); }, std::move(resultHandler));
 }
 
 void RecordStore::setArchived(const std::vector<Foundation::String>& ids, bool isArchived, ChangeHandler resultHandler)
 {
-    changeLater([ids, isArchived](RecordStore& store) { store.setArchived(ids, isArchived); }, std::move(resultHandler));
+    changeLater([ids = copied(ids), isArchived](RecordStore& store) { store.setArchived(ids, isArchived); }, std::move(resultHandler));
 }
 
 void RecordStore::setTrashed(const std::vector<Foundation::String>& ids, bool isTrashed, ChangeHandler resultHandler)
 {
-    changeLater([ids, isTrashed](RecordStore& store) { store.setTrashed(ids, isTrashed); }, std::move(resultHandler));
+    changeLater([ids = copied(ids), isTrashed](RecordStore& store) { store.setTrashed(ids, isTrashed); }, std::move(resultHandler));
 }
 
 void RecordStore::setCategory(const std::vector<Foundation::String>& ids, Entry::Category category, ChangeHandler resultHandler)
 {
-    changeLater([ids, category](RecordStore& store) { store.setCategory(ids, category); }, std::move(resultHandler));
+    changeLater([ids = copied(ids), category](RecordStore& store) { store.setCategory(ids, category); }, std::move(resultHandler));
 }
 
 void RecordStore::permanentlyDelete(const std::vector<Foundation::String>& ids, ChangeHandler resultHandler)
 {
-    changeLater([ids](RecordStore& store) { store.permanentlyDelete(ids); }, std::move(resultHandler));
+    changeLater([ids = copied(ids)](RecordStore& store) { store.permanentlyDelete(ids); }, std::move(resultHandler));
 }
 
 RecordStore::DuplicateResult RecordStore::duplicate(const std::vector<Foundation::String>& ids)

@@ -778,6 +778,14 @@ TEST_F(RecordStoreTests, FlagCountsCountEachItemWhereverItStandsInALargeSelectio
     store->setArchived({a}, true);
     EXPECT_NE(store->summariesVersion(), version);
     EXPECT_EQ(store->flagCounts(ids).archived, 3u);
+
+    // Asked for later with as many identifiers: each one, wherever it stands, reaches the change.
+    bool done = false;
+    store->setFavorite(ids, false, RecordStore::ChangeHandler(Foundation::DispatchQueue::main(), [&](const Foundation::Result<void>& result) {
+        done = result.isSuccess();
+    }));
+    ASSERT_TRUE(SharedTests::runMainLoopUntil([&] { return done; }));
+    EXPECT_EQ(store->flagCounts(ids).favorite, 0u);
 }
 
 // A change to a whole vault is read and saved a part at a time, inside one transaction: it lands whole
