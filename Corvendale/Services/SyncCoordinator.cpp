@@ -517,12 +517,21 @@ void SyncCoordinator::process(const std::vector<Syncwright::PushedModification>&
     auto& context = *m_recordStore->managedObjectContext();
     auto types = Shared::RecordStore::syncableTypes();
     performInContext(context, [&] {
-        for (const auto& pushed : pushedModifications) {
-            const auto& recordType = pushed.ckRecord()->recordType();
-            if (const auto* type = typeNamed(types, recordType))
-                type->process(pushed, context);
-            else
-                log().debug("%@ encountered unknown CKRecord type: %@", std::string("process(pushedModifications:)"), recordType);
+        // Consecutive records of a type go to it together, in their order.
+        for (std::size_t start = 0; start < pushedModifications.size();) {
+            const auto& recordType = pushedModifications[start].ckRecord()->recordType();
+            auto end = start + 1;
+            while (end < pushedModifications.size() && pushedModifications[end].ckRecord()->recordType() == recordType)
+                ++end;
+            if (const auto* type = typeNamed(types, recordType)) {
+                type->process(std::vector<Syncwright::PushedModification>(pushedModifications.begin() + static_cast<std::ptrdiff_t>(start),
+                                                                           pushedModifications.begin() + static_cast<std::ptrdiff_t>(end)),
+                              context);
+            } else {
+                for (auto i = start; i < end; ++i)
+                    log().debug("%@ encountered unknown CKRecord type: %@", std::string("process(pushedModifications:)"), recordType);
+            }
+            start = end;
         }
         context.save();
     });

@@ -4,6 +4,8 @@
 
 #include "Shared/Syncwright/PushedModification.hpp"
 
+#include <vector>
+
 namespace Shared {
 
 // The type-level side of `Syncwright::Syncable` for a synced class `T` of the record store (derived from
@@ -31,16 +33,34 @@ public:
         CoreData::NSFetchRequest<CoreData::NSManagedObject> request(T::entityName());
         request.setPredicate(SyncedObject::named({pushedModification.recordID().recordName()}));
         request.setFetchLimit(1);
-        auto object = std::dynamic_pointer_cast<T>(SyncedObject::fetchFirst(context, request));
-        if (!object)
-            return;
-        object->applyPushedModification(pushedModification);
-        if (const auto* conflict = pushedModification.template as<Syncwright::PushedModification::Conflicted>(); conflict && conflict->serverRecord)
-            T::processRemotelyModified(conflict->serverRecord, context);
+        if (auto object = std::dynamic_pointer_cast<T>(SyncedObject::fetchFirst(context, request)))
+            apply(pushedModification, *object, context);
+    }
+    // A round's records at once. Their objects are found in one fetch before any of them changes: a fetch
+    // after the first change also goes through every object changed so far, which made a round of a
+    // push quadratic in its size.
+    static void process(const std::vector<Syncwright::PushedModification>& pushed, CoreData::NSManagedObjectContext& context)
+    {
+        std::vector<Foundation::String> names;
+        names.reserve(pushed.size());
+        for (const auto& each : pushed)
+            names.push_back(each.recordID().recordName());
+        auto objects = SyncedObject::findEach(context, T::entityName(), names);
+        for (std::size_t i = 0; i < pushed.size(); ++i)
+            if (auto object = std::dynamic_pointer_cast<T>(objects[i]))
+                apply(pushed[i], *object, context);
     }
 
 protected:
     SyncedEntity() = default;
+
+private:
+    static void apply(const Syncwright::PushedModification& pushedModification, T& object, CoreData::NSManagedObjectContext& context)
+    {
+        object.applyPushedModification(pushedModification);
+        if (const auto* conflict = pushedModification.template as<Syncwright::PushedModification::Conflicted>(); conflict && conflict->serverRecord)
+            T::processRemotelyModified(conflict->serverRecord, context);
+    }
 };
 
 } // namespace Shared

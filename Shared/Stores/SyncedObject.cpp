@@ -148,8 +148,8 @@ std::shared_ptr<CoreData::NSManagedObject> SyncedObject::fetchFirst(CoreData::NS
     return found.empty() ? nullptr : found.front();
 }
 
-std::vector<std::shared_ptr<CoreData::NSManagedObject>> SyncedObject::findOrInsertEach(CoreData::NSManagedObjectContext& context, const Foundation::String& entityName,
-                                                                                       const std::vector<Foundation::String>& recordNames)
+std::vector<std::shared_ptr<CoreData::NSManagedObject>> SyncedObject::findEach(CoreData::NSManagedObjectContext& context, const Foundation::String& entityName,
+                                                                               const std::vector<Foundation::String>& recordNames)
 {
     // In parts, so that no statement holds more names than the store takes.
     constexpr std::size_t namesPerFetch = 500;
@@ -164,12 +164,27 @@ std::vector<std::shared_ptr<CoreData::NSManagedObject>> SyncedObject::findOrInse
     std::vector<std::shared_ptr<CoreData::NSManagedObject>> objects;
     objects.reserve(recordNames.size());
     for (const auto& name : recordNames) {
-        auto& object = byName[name.utf8()];
+        auto found = byName.find(name.utf8());
+        objects.push_back(found == byName.end() ? nullptr : found->second);
+    }
+    return objects;
+}
+
+std::vector<std::shared_ptr<CoreData::NSManagedObject>> SyncedObject::findOrInsertEach(CoreData::NSManagedObjectContext& context, const Foundation::String& entityName,
+                                                                                       const std::vector<Foundation::String>& recordNames)
+{
+    auto objects = findEach(context, entityName, recordNames);
+    // A name given twice is made once.
+    std::unordered_map<std::string, std::shared_ptr<CoreData::NSManagedObject>> made;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i])
+            continue;
+        auto& object = made[recordNames[i].utf8()];
         if (!object) {
             object = insert(context, entityName);
-            std::static_pointer_cast<SyncedObject>(object)->setRecordName(name);
+            std::static_pointer_cast<SyncedObject>(object)->setRecordName(recordNames[i]);
         }
-        objects.push_back(object);
+        objects[i] = object;
     }
     return objects;
 }

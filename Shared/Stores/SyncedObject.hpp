@@ -100,6 +100,10 @@ protected:
     static std::shared_ptr<CoreData::NSManagedObject> fetchFirst(CoreData::NSManagedObjectContext& context,
                                                                  const CoreData::NSFetchRequest<CoreData::NSManagedObject>& request);
     static std::shared_ptr<CoreData::NSManagedObject> insert(CoreData::NSManagedObjectContext& context, const Foundation::String& entityName);
+    // The objects of that entity with these record names, in their order: the first of each name, as a
+    // fetch of that name alone finds it, or nullptr. One fetch for many names.
+    static std::vector<std::shared_ptr<CoreData::NSManagedObject>> findEach(CoreData::NSManagedObjectContext& context, const Foundation::String& entityName,
+                                                                            const std::vector<Foundation::String>& recordNames);
     static std::vector<std::shared_ptr<CoreData::NSManagedObject>> findOrInsertEach(CoreData::NSManagedObjectContext& context, const Foundation::String& entityName,
                                                                                     const std::vector<Foundation::String>& recordNames);
     // The values of a deleted object that the marker does not keep.

@@ -1,5 +1,7 @@
 #include "Shared/Syncwright/SyncableType.hpp"
 
+#include "Shared/Syncwright/PushedModification.hpp"
+
 #include "Platform/CoreData/NSManagedObjectContext.hpp"
 #include "Platform/CoreData/NSPredicate.hpp"
 
@@ -15,6 +17,16 @@ std::vector<std::shared_ptr<Syncable>> SyncableType::fetch(const FetchRequest& r
             syncables.push_back(std::move(syncable));
     }
     return syncables;
+}
+
+void SyncableType::process(const Pushed& pushed, CoreData::NSManagedObjectContext& context) const
+{
+    if (m_processAll) {
+        m_processAll(pushed, context);
+        return;
+    }
+    for (const auto& each : pushed)
+        m_process(each, context);
 }
 
 void SyncableType::processRemotelyModified(const Records& ckRecords, CoreData::NSManagedObjectContext& context) const

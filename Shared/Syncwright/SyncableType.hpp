@@ -17,6 +17,7 @@ class SyncableType {
 public:
     using FetchRequest = CoreData::NSFetchRequest<CoreData::NSManagedObject>;
     using Records = std::vector<std::shared_ptr<CloudKit::CKRecord>>;
+    using Pushed = std::vector<PushedModification>;
 
     template <SyncableClass T>
     static SyncableType of()
@@ -29,6 +30,8 @@ public:
         type.m_locallyModified = [](std::int64_t limit) -> FetchRequest { return T::locallyModified(limit); };
         type.m_with = [](const std::vector<CloudKit::CKRecordID>& ids) -> FetchRequest { return T::with(ids); };
         type.m_process = [](const PushedModification& pushed, CoreData::NSManagedObjectContext& context) { T::process(pushed, context); };
+        if constexpr (requires(const Pushed& pushed, CoreData::NSManagedObjectContext& context) { T::process(pushed, context); })
+            type.m_processAll = [](const Pushed& pushed, CoreData::NSManagedObjectContext& context) { T::process(pushed, context); };
         type.m_processRemotelyModified = [](const std::shared_ptr<CloudKit::CKRecord>& record, CoreData::NSManagedObjectContext& context) {
             T::processRemotelyModified(record, context);
         };
@@ -54,6 +57,8 @@ public:
         m_processRemotelyModified(ckRecord, context);
     }
 
+    // What a push did to records of this type, in order.
+    void process(const Pushed& pushed, CoreData::NSManagedObjectContext& context) const;
     // Records of this type, in order.
     void processRemotelyModified(const Records& ckRecords, CoreData::NSManagedObjectContext& context) const;
     // Hands each record to the type it is of, in their order, consecutive ones of a type together;
@@ -85,6 +90,7 @@ private:
     FetchRequest (*m_locallyModified)(std::int64_t) = nullptr;
     FetchRequest (*m_with)(const std::vector<CloudKit::CKRecordID>&) = nullptr;
     void (*m_process)(const PushedModification&, CoreData::NSManagedObjectContext&) = nullptr;
+    void (*m_processAll)(const Pushed&, CoreData::NSManagedObjectContext&) = nullptr;
     void (*m_processRemotelyModified)(const std::shared_ptr<CloudKit::CKRecord>&, CoreData::NSManagedObjectContext&) = nullptr;
     void (*m_processAllRemotelyModified)(const Records&, CoreData::NSManagedObjectContext&) = nullptr;
 };

@@ -239,6 +239,45 @@ TEST_F(RecordStoreSyncTests, AConflictTakesTheAccountsCopyInAndKeepsTheLocalChan
     EXPECT_EQ(here->ckRecordWithLocalModifications(id, zone)->recordChangeTag(), theirs->recordChangeTag());
 }
 
+// A round's pushes reach their type together, their items found in one fetch: each saved one clears its
+// mark, and a conflicted one among them merges the account's copy and stays marked.
+TEST_F(RecordStoreSyncTests, ARoundOfPushesIsTakenInTogether)
+{
+    auto a = addEntry(*here, "Alpha", "1");
+    auto b = addEntry(*here, "Bravo", "2");
+    auto c = addEntry(*here, "Charlie", "3");
+    auto base = push(*here, *there, b);
+    TestSupport::advanceClock(10);
+    there->setArchived({b}, true);
+    auto theirs = push(*there, *here, b);
+    auto& context = *here->managedObjectContext();
+    context.performAndWait([&] {
+        auto object = context.fetch(SyncedObject::existing<EntryObject>({b})).front();
+        object->setRemoteSealedEntry(std::nullopt);
+        object->setSystemFields(*base);
+        context.save();
+    });
+    TestSupport::advanceClock(10);
+    here->setFavorite({b}, true);
+    auto savedA = saved(*here->ckRecordWithLocalModifications(a, zone));
+    auto refused = here->ckRecordWithLocalModifications(b, zone);
+    auto savedC = saved(*here->ckRecordWithLocalModifications(c, zone));
+    context.performAndWait([&] {
+        EntryObject::process(std::vector {Syncwright::PushedModification::saved(savedA), Syncwright::PushedModification::conflicted(theirs, refused),
+                                          Syncwright::PushedModification::saved(savedC)},
+                             context);
+        context.save();
+    });
+
+    EXPECT_FALSE(isLocallyModified(*here, a));
+    EXPECT_FALSE(isLocallyModified(*here, c));
+    auto merged = *here->entry(b);
+    EXPECT_TRUE(merged.isArchived);
+    EXPECT_TRUE(merged.isFavorite);
+    EXPECT_TRUE(isLocallyModified(*here, b));
+    EXPECT_EQ(here->ckRecordWithLocalModifications(b, zone)->recordChangeTag(), theirs->recordChangeTag());
+}
+
 TEST_F(RecordStoreSyncTests, TheSixSyncedTypesComeInTheirOrder)
 {
     std::vector<Foundation::String> names;
