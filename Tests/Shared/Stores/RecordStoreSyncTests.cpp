@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 using namespace Shared;
 using SharedTests::addEntry;
@@ -63,6 +64,26 @@ protected:
         });
         to.didModifyRemotely({id});
         return record;
+    }
+
+    // The account archived the item after here pushed it, and here made it a favourite meanwhile without
+    // having fetched: the account's copy, and the record here that the account refuses.
+    std::pair<std::shared_ptr<CloudKit::CKRecord>, std::shared_ptr<CloudKit::CKRecord>> conflictOver(const Foundation::String& id)
+    {
+        auto base = push(*here, *there, id);
+        TestSupport::advanceClock(10);
+        there->setArchived({id}, true);
+        auto theirs = push(*there, *here, id);
+        auto& context = *here->managedObjectContext();
+        context.performAndWait([&] {
+            auto object = context.fetch(SyncedObject::existing<EntryObject>({id})).front();
+            object->setRemoteSealedEntry(std::nullopt);
+            object->setSystemFields(*base);
+            context.save();
+        });
+        TestSupport::advanceClock(10);
+        here->setFavorite({id}, true);
+        return {theirs, here->ckRecordWithLocalModifications(id, zone)};
     }
 
     // A record of the account saved into `there` as a fetch does, before the sync engine tells the store.
@@ -211,21 +232,8 @@ TEST_F(RecordStoreSyncTests, DeletionsLeaveMarkersUntilPushed)
 TEST_F(RecordStoreSyncTests, AConflictTakesTheAccountsCopyInAndKeepsTheLocalChange)
 {
     auto id = addEntry(*here, "Contested", "first");
-    auto base = push(*here, *there, id);
-    TestSupport::advanceClock(10);
-    there->setArchived({id}, true);
-    auto theirs = push(*there, *here, id);
-    // Meanwhile here changed too, without having fetched: the account refuses the push.
+    auto [theirs, refused] = conflictOver(id);
     auto& context = *here->managedObjectContext();
-    context.performAndWait([&] {
-        auto object = context.fetch(SyncedObject::existing<EntryObject>({id})).front();
-        object->setRemoteSealedEntry(std::nullopt);
-        object->setSystemFields(*base);
-        context.save();
-    });
-    TestSupport::advanceClock(10);
-    here->setFavorite({id}, true);
-    auto refused = here->ckRecordWithLocalModifications(id, zone);
     context.performAndWait([&] {
         EntryObject::process(Syncwright::PushedModification::conflicted(theirs, refused), context);
         context.save();
@@ -246,21 +254,9 @@ TEST_F(RecordStoreSyncTests, ARoundOfPushesIsTakenInTogether)
     auto a = addEntry(*here, "Alpha", "1");
     auto b = addEntry(*here, "Bravo", "2");
     auto c = addEntry(*here, "Charlie", "3");
-    auto base = push(*here, *there, b);
-    TestSupport::advanceClock(10);
-    there->setArchived({b}, true);
-    auto theirs = push(*there, *here, b);
+    auto [theirs, refused] = conflictOver(b);
     auto& context = *here->managedObjectContext();
-    context.performAndWait([&] {
-        auto object = context.fetch(SyncedObject::existing<EntryObject>({b})).front();
-        object->setRemoteSealedEntry(std::nullopt);
-        object->setSystemFields(*base);
-        context.save();
-    });
-    TestSupport::advanceClock(10);
-    here->setFavorite({b}, true);
     auto savedA = saved(*here->ckRecordWithLocalModifications(a, zone));
-    auto refused = here->ckRecordWithLocalModifications(b, zone);
     auto savedC = saved(*here->ckRecordWithLocalModifications(c, zone));
     context.performAndWait([&] {
         EntryObject::process(std::vector {Syncwright::PushedModification::saved(savedA), Syncwright::PushedModification::conflicted(theirs, refused),
