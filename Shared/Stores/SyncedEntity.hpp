@@ -30,11 +30,7 @@ public:
     }
     static void process(const Syncwright::PushedModification& pushedModification, CoreData::NSManagedObjectContext& context)
     {
-        CoreData::NSFetchRequest<CoreData::NSManagedObject> request(T::entityName());
-        request.setPredicate(SyncedObject::named({pushedModification.recordID().recordName()}));
-        request.setFetchLimit(1);
-        if (auto object = std::dynamic_pointer_cast<T>(SyncedObject::fetchFirst(context, request)))
-            apply(pushedModification, *object, context);
+        process(std::vector {pushedModification}, context);
     }
     // A round's records at once. Their objects are found in one fetch before any of them changes: a fetch
     // after the first change also goes through every object changed so far, which made a round of a
@@ -46,21 +42,18 @@ public:
         for (const auto& each : pushed)
             names.push_back(each.recordID().recordName());
         auto objects = SyncedObject::findEach(context, T::entityName(), names);
-        for (std::size_t i = 0; i < pushed.size(); ++i)
-            if (auto object = std::dynamic_pointer_cast<T>(objects[i]))
-                apply(pushed[i], *object, context);
+        for (std::size_t i = 0; i < pushed.size(); ++i) {
+            auto object = std::dynamic_pointer_cast<T>(objects[i]);
+            if (!object)
+                continue;
+            object->applyPushedModification(pushed[i]);
+            if (const auto* conflict = pushed[i].template as<Syncwright::PushedModification::Conflicted>(); conflict && conflict->serverRecord)
+                T::processRemotelyModified(conflict->serverRecord, context);
+        }
     }
 
 protected:
     SyncedEntity() = default;
-
-private:
-    static void apply(const Syncwright::PushedModification& pushedModification, T& object, CoreData::NSManagedObjectContext& context)
-    {
-        object.applyPushedModification(pushedModification);
-        if (const auto* conflict = pushedModification.template as<Syncwright::PushedModification::Conflicted>(); conflict && conflict->serverRecord)
-            T::processRemotelyModified(conflict->serverRecord, context);
-    }
 };
 
 } // namespace Shared
