@@ -5,17 +5,21 @@
 
 namespace Shared {
 
-bool PublicSuffixList::isPublicSuffix(std::string_view host)
+std::optional<std::string_view> PublicSuffixList::registrableDomain(std::string_view host)
 {
     // Loaded once and never freed: lookups may still run on workers while the process exits.
     static const psl_ctx_t* list = [] {
         const psl_ctx_t* latest = psl_latest(nullptr);
         return latest ? latest : psl_builtin();
     }();
-    if (!list)
-        return false;
+    if (!list || host.empty())
+        return std::nullopt;
     std::string name(host);
-    return psl_is_public_suffix(list, name.c_str()) != 0;
+    const char* found = psl_registrable_domain(list, name.c_str());
+    if (!found)
+        return std::nullopt;
+    // A suffix of the name handed in.
+    return host.substr(static_cast<std::size_t>(found - name.c_str()));
 }
 
 } // namespace Shared

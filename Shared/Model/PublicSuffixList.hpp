@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace Shared {
@@ -8,8 +9,10 @@ namespace Shared {
 // the names under which anyone may register one of their own ("com", "co.uk", "github.io"). Sites under
 // such a name belong to different people.
 struct PublicSuffixList {
-    // `host` in lower case, without a trailing dot.
-    static bool isPublicSuffix(std::string_view host);
+    // The end of `host` its owner registered: the public suffix and one label before it
+    // ("example.co.uk" of "www.example.co.uk"). None for a public suffix itself or a single label. `host`
+    // is in lower case ASCII (an internationalised name in its "xn--" form), without a trailing dot.
+    static std::optional<std::string_view> registrableDomain(std::string_view host);
 };
 
 } // namespace Shared

@@ -1,12 +1,10 @@
 #include "Shared/Stores/RecordStore.Index.hpp"
 
 #include "Shared/Model/DispatchQueue.hpp"
-#include "Shared/Model/PublicSuffixList.hpp"
 
 #include "Platform/Foundation/CharacterSet.hpp"
 #include "Platform/Foundation/DecodingError.hpp"
 #include "Platform/Foundation/Locale.hpp"
-#include "Platform/Foundation/URLAuthority.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -345,46 +343,6 @@ EntryIndex RecordStore::Index::unpacked(const Foundation::Data& data)
     return index;
 }
 
-std::string RecordStore::Index::host(const Foundation::String& text)
-{
-    std::string value;
-    if (const auto& bytes = text.utf8(); isASCII(bytes)) {
-        // Every unlock does this for every website: ASCII is trimmed and lowercased in place.
-        auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-        std::size_t start = 0;
-        std::size_t end = bytes.size();
-        while (start < end && isSpace(bytes[start]))
-            ++start;
-        while (end > start && isSpace(bytes[end - 1]))
-            --end;
-        value.assign(bytes, start, end - start);
-        for (auto& c : value) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + ('a' - 'A'));
-        }
-    } else {
-        value = text.trimmingCharacters(Foundation::CharacterSet::whitespacesAndNewlines()).lowercased().utf8();
-    }
-    std::string_view authority = value;
-    if (auto scheme = authority.find("://"); scheme != std::string_view::npos)
-        authority.remove_prefix(scheme + 3);
-    if (auto end = authority.find_first_of("/?#"); end != std::string_view::npos)
-        authority = authority.substr(0, end);
-    // An authority that reads as two hosts ("a@b@evil.com"), or as another once decoded, names no site.
-    auto parsed = Foundation::URLAuthority::parse(authority);
-    auto decoded = parsed ? parsed->decodedHost() : std::nullopt;
-    if (!decoded)
-        return {};
-    if (decoded->size() != parsed->host.size())
-        *decoded = Foundation::String(*decoded).lowercased().utf8();
-    value = std::move(*decoded);
-    while (!value.empty() && value.back() == '.')
-        value.pop_back();
-    if (value.starts_with("www."))
-        value.erase(0, 4);
-    return value;
-}
-
 std::size_t RecordStore::Index::hashOf(std::string_view id)
 {
     return std::hash<std::string_view> {}(id);
@@ -547,8 +505,8 @@ void RecordStore::Index::prepareSearchData(const Item& item) const
     const auto& index = item.index();
     auto search = std::make_unique<SearchData>();
     for (const auto& website : index.websites) {
-        if (auto name = host(website); !name.empty())
-            search->hosts.push_back(std::move(name));
+        if (auto site = Site::of(website); site.kind() != Site::Kind::none)
+            search->sites.push_back(std::move(site));
     }
     std::string text = folded(index.title);
     auto add = [&](const Foundation::String& field) {
@@ -589,47 +547,9 @@ bool RecordStore::Index::matchesWords(const Item& item, const std::vector<std::s
     return true;
 }
 
-namespace {
-
-bool isIPAddress(std::string_view host)
+bool RecordStore::Index::matchesDomain(const Item& item, const Site& site) const
 {
-    return host.starts_with('[') || host.find_first_not_of("0123456789.") == std::string_view::npos;
-}
-
-// `descendant` is a sub-domain of `ancestor` and both belong to whoever registered `ancestor`: a public
-// suffix ("github.io", "co.uk") is an ancestor of sites of many owners, and of none of them.
-bool isSameSiteAncestor(std::string_view ancestor, std::string_view descendant)
-{
-    return descendant.size() > ancestor.size() && descendant.ends_with(ancestor) && descendant[descendant.size() - ancestor.size() - 1] == '.'
-        && ancestor.find('.') != std::string_view::npos && !isIPAddress(descendant) && !PublicSuffixList::isPublicSuffix(ancestor);
-}
-
-} // namespace
-
-bool RecordStore::Index::matchesDomain(const Item& item, const std::string& domain) const
-{
-    if (domain.empty())
-        return false;
-    bool isBareName = domain.find('.') == std::string::npos;
-    for (const auto& host : item.search->hosts) {
-        if (host == domain)
-            return true;
-        if (isSameSiteAncestor(domain, host) || isSameSiteAncestor(host, domain))
-            return true;
-        // An app or issuer named without a domain ("example") matches a label of the host.
-        if (isBareName) {
-            std::size_t start = 0;
-            while (start <= host.size()) {
-                auto end = host.find('.', start);
-                if (end == std::string::npos)
-                    end = host.size();
-                if (host.compare(start, end - start, domain) == 0)
-                    return true;
-                start = end + 1;
-            }
-        }
-    }
-    return false;
+    return std::any_of(item.search->sites.begin(), item.search->sites.end(), [&](const Site& named) { return named.matches(site); });
 }
 
 std::vector<std::shared_ptr<const RecordStore::Index::Summary>> RecordStore::Index::select(const Entry::Filter& filter,
@@ -638,7 +558,7 @@ std::vector<std::shared_ptr<const RecordStore::Index::Summary>> RecordStore::Ind
                                                                                           bool safeForInspectionOnly) const
 {
     std::vector<std::string> searchWords = searchText ? words(*searchText) : std::vector<std::string> {};
-    std::string domain = associatedDomain ? host(*associatedDomain) : std::string();
+    auto site = associatedDomain ? Site::of(*associatedDomain) : Site();
     if (!searchWords.empty() || associatedDomain)
         prepareSearchData();
     std::vector<std::shared_ptr<const Summary>> matches;
@@ -649,7 +569,7 @@ std::vector<std::shared_ptr<const RecordStore::Index::Summary>> RecordStore::Ind
             continue;
         if (!searchWords.empty() && !matchesWords(item, searchWords))
             continue;
-        if (associatedDomain && !matchesDomain(item, domain))
+        if (associatedDomain && !matchesDomain(item, site))
             continue;
         matches.push_back(item.summary);
     }
@@ -963,11 +883,13 @@ bool RecordStore::Index::hasEntries(const Entry::Filter& filter, bool safeForIns
 
 bool RecordStore::Index::hasEntries(const Foundation::String& associatedDomain, bool safeForInspectionOnly) const
 {
-    auto domain = host(associatedDomain);
+    auto site = Site::of(associatedDomain);
+    if (site.kind() == Site::Kind::none)
+        return false;
     auto filter = Entry::Filter::allItems();
     prepareSearchData();
     return std::any_of(m_items.begin(), m_items.end(), [&](const auto& item) {
-        return (!safeForInspectionOnly || item.index().isSafeForInspection) && filter.matches(item.index()) && matchesDomain(item, domain);
+        return (!safeForInspectionOnly || item.index().isSafeForInspection) && filter.matches(item.index()) && matchesDomain(item, site);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Shared/Model/EntryIndex.hpp"
+#include "Shared/Model/Site.hpp"
 #include "Shared/Stores/RecordStore.hpp"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ namespace Shared {
 // The vault's item summaries in memory, opened once per unlock. It answers the list without touching
 // the store: filters, sorts with a collation key made once per item, searches over one lower-cased text
 // per item (made for the searchable-fields preference in force), and AutoFill's domain matching over the
-// hosts each item names. The search texts and hosts are made for every item at the first search or
+// sites each item names. The search texts and sites are made for every item at the first search or
 // domain match, not before the first list. Not thread-safe: the record store guards it.
 class RecordStore::Index {
 public:
@@ -27,7 +28,7 @@ public:
     static Foundation::Data packed(const EntryIndex& index);
     static EntryIndex unpacked(const Foundation::Data& data);
 
-    // A summary made ready for the index: its sort key, and later its search text and hosts. Made on any
+    // A summary made ready for the index: its sort key, and later its search text and sites. Made on any
     // thread.
     // The summary with its sort key, shared with whoever reads the index and never changed: a changed
     // item gets a new one.
@@ -42,7 +43,7 @@ public:
     struct SearchData {
         std::string text;
         bool isASCII = true;
-        std::vector<std::string> hosts;
+        std::vector<Site> sites;
     };
     // Kept by value, with its identifier's hash, which the positions probe with.
     struct Item {
@@ -101,18 +102,16 @@ public:
     std::vector<Foundation::String> tagsInUse(bool safeForInspectionOnly) const;
     std::vector<Foundation::String> ids() const;
 
-    // A site's host as items and requests name it: lower case, without scheme, path, port and "www.".
-    static std::string host(const Foundation::String& text);
-
 private:
     static constexpr std::size_t findBlock = 16;
     // Finds up to `findBlock` identifiers into `summaries`.
     void findBlockOf(const Foundation::String* ids, std::size_t count, const EntryIndex** summaries) const;
-    // Makes the search texts and hosts of every item unless they are made.
+    // Makes the search texts and sites of every item unless they are made.
     void prepareSearchData() const;
     void prepareSearchData(const Item& item) const;
     bool matchesWords(const Item& item, const std::vector<std::string>& words) const;
-    bool matchesDomain(const Item& item, const std::string& domain) const;
+    // Whether the item names the site (Site::matches).
+    bool matchesDomain(const Item& item, const Site& site) const;
 
     static std::size_t hashOf(std::string_view id);
     // The slot that holds the item of this identifier, or the empty slot where it would go.

@@ -7,6 +7,7 @@
 #include "Shared/Model/DispatchQueue.hpp"
 #include "Shared/Model/EntryRevision.hpp"
 #include "Shared/Model/Global.hpp"
+#include "Shared/Model/Site.hpp"
 #include "Shared/Stores/AttachmentDataStore.hpp"
 #include "Shared/Stores/AttachmentObject.hpp"
 #include "Shared/Stores/EntryObject.hpp"
@@ -58,6 +59,15 @@ std::array<std::uint8_t, 32> keyDigest(const Cryptor::Key& key)
     return digest;
 }
 
+// The host a credential is listed for: without a "www." that only repeats a domain ("www.com" keeps it).
+std::string listedHost(const Foundation::String& website)
+{
+    auto host = Site::host(website);
+    if (host.starts_with("www.") && Site::registrableDomain(std::string_view(host).substr(4)))
+        host.erase(0, 4);
+    return host;
+}
+
 // Each credential the items give AutoFill, in order: every distinct site of each item, with its user name.
 template <class Visit>
 void forEachCredential(const std::vector<std::shared_ptr<const EntryIndex>>& items, Visit&& visit)
@@ -66,7 +76,7 @@ void forEachCredential(const std::vector<std::shared_ptr<const EntryIndex>>& ite
     for (const auto& shared : items) {
         hosts.clear();
         for (const auto& website : shared->websites) {
-            auto host = RecordStore::Index::host(website);
+            auto host = listedHost(website);
             if (!host.empty() && hosts.insert(host).second)
                 visit(std::move(host), *shared);
         }

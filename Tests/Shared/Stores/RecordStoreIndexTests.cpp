@@ -17,20 +17,6 @@ using namespace Shared;
 using Filter = Entry::Filter;
 using SortMethod = Settings::Items::SortMethod;
 
-// Plain ASCII takes a shortcut; it must agree with the general path, which trims every kind of white space.
-TEST(RecordStoreIndex, HostOfAWebsite)
-{
-    using Index = RecordStore::Index;
-    EXPECT_EQ(Index::host(Foundation::String(" \t HTTPS://Me@WWW.Bank.Example.COM.:443/login?next=/ \r\n")), "bank.example.com");
-    EXPECT_EQ(Index::host(Foundation::String("\x0b\x0cMail.Example.org\x0b")), "mail.example.org");
-    // A control character is no part of a host, so such a text names none.
-    EXPECT_EQ(Index::host(Foundation::String("\x0b\x0cMail.Example.org\x1f")), "");
-    EXPECT_EQ(Index::host(Foundation::String("[::1]:8080")), "[::1]");
-    EXPECT_EQ(Index::host(Foundation::String("\u00a0https://WWW.Bücher.Example/\u2028")), "bücher.example");
-    EXPECT_EQ(Index::host(Foundation::String("\u3000ÉCOLE.example\u0085")), "école.example");
-    EXPECT_EQ(Index::host(Foundation::String(" \n ")), "");
-}
-
 TEST(RecordStoreIndex, ASummaryUnpacksAsPackedAndOneOfTheFormatWithoutTheAttachmentMarkIsRefused)
 {
     using Index = RecordStore::Index;
@@ -84,6 +70,59 @@ TEST(RecordStoreIndex, ReplacesRemovesAndSearchesItemsAddedAfterTheFirstSearch)
     EXPECT_EQ(index.find("b"), nullptr);
     EXPECT_EQ(index.find("d")->title, "Alpine") << "the last item took the removed one's place";
     EXPECT_EQ(found("alp"), (std::vector<Foundation::String> {"c", "d"}));
+}
+
+// The items a request for a site is offered, before and after the first search made every item's sites,
+// and whether any is: a bare name or a public suffix is a site of its own, a public suffix under an
+// item's domain belongs to others, and an app is no web site.
+TEST(RecordStoreIndex, AnItemIsOfferedOnlyToTheSiteItNames)
+{
+    RecordStore::Index index(Settings::Items::SearchableFields::titleTags);
+    const std::pair<const char*, const char*> items[] = {
+        {"Mail", "https://mail.google.com"}, {"Router", "http://192.168.1.1/"}, {"Example", "example.com"},
+        {"Cloud", "amazonaws.com"},          {"App", "com.example.app"},         {"Top", "com"},
+    };
+    auto offered = [&](const char* request) {
+        std::vector<std::string> titles;
+        for (const auto& item : RecordStore::Index::sorted(index.select(Filter::allItems(), std::nullopt, Foundation::String(request), false),
+                                                           SortMethod::alphabetical))
+            titles.push_back(item->title.utf8());
+        EXPECT_EQ(index.hasEntries(Foundation::String(request), false), !titles.empty()) << request;
+        return titles;
+    };
+    using Titles = std::vector<std::string>;
+    for (const auto& [title, website] : items) {
+        EntryIndex made;
+        made.entryID = title;
+        made.title = title;
+        made.websites = {website};
+        index.insert(made);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(offered("http://mail/"), Titles {});
+        EXPECT_EQ(offered("mail"), Titles {});
+        EXPECT_EQ(offered("http://1/"), Titles {});
+        EXPECT_EQ(offered("com"), Titles {"Top"});
+        EXPECT_EQ(offered("https://www.com/login"), Titles {});
+        EXPECT_EQ(offered("https://evil.s3.amazonaws.com"), Titles {});
+        EXPECT_EQ(offered("https://example.app"), Titles {});
+        EXPECT_EQ(offered("example.app"), Titles {});
+        // Each still reaches its own.
+        EXPECT_EQ(offered("https://accounts.google.com/"), Titles {"Mail"});
+        EXPECT_EQ(offered("http://192.168.1.1:8080/"), Titles {"Router"});
+        EXPECT_EQ(offered("https://www.example.com/login"), Titles {"Example"});
+        EXPECT_EQ(offered("https://console.amazonaws.com"), Titles {"Cloud"});
+        EXPECT_EQ(offered("com.example.app"), Titles {"App"});
+        // Items added once every item's sites are made are matched by the same rule.
+        EntryIndex later;
+        later.entryID = "Later";
+        later.title = "Later";
+        later.websites = {"s3.amazonaws.com"};
+        index.insert(later);
+        EXPECT_EQ(offered("evil.s3.amazonaws.com"), Titles {});
+        EXPECT_EQ(offered("s3.amazonaws.com"), Titles {"Later"});
+        index.remove("Later");
+    }
 }
 
 // Thousands of items through growth, removals in scattered order (each moving the last item into the gap)
