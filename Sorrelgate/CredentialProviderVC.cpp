@@ -8,6 +8,7 @@
 #include "Shared/Screens/AuthenticationVC.hpp"
 #include "Shared/Screens/EntryDetailsVC.hpp"
 #include "Shared/Model/Global.hpp"
+#include "Shared/Model/Site.hpp"
 #include "Shared/Stores/LocalChangeCoordinator.hpp"
 #include "Shared/Screens/PasteboardCoordinator.hpp"
 #include "Shared/Stores/PreferenceStore.hpp"
@@ -26,6 +27,8 @@
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Logger.hpp"
+
+#include <algorithm>
 
 namespace Sorrelgate {
 
@@ -129,6 +132,7 @@ void CredentialProviderVC::prepareCredentialList(const ServiceIdentifiers& servi
 void CredentialProviderVC::prepareToProvide(const std::function<CredentialRequest()>& makeRequest)
 {
     reportEntry("prepareInterfaceToProvideCredential(for:)");
+    m_answersIdentity = true;
     if (!embedBlankEntryDetails())
         return;
     std::optional<CredentialRequest> request;
@@ -206,7 +210,13 @@ void CredentialProviderVC::provideCredential(const CredentialRequest& credential
         entry = dependencies.recordStore->entry(credentialRequest.entryID());
     } catch (const Foundation::Error&) {
     }
-    if (!entry) {
+    // Only what AutoFill offers leaves: no trashed or archived item, and for an identity the service
+    // names, only an item of that site (a person choosing from the list may pick any item).
+    bool isOffered = entry && Shared::Entry::Filter::allItems().matches(*entry)
+        && (!m_answersIdentity || std::ranges::any_of(credentialRequest.serviceIdentifiers(), [&](const auto& identifier) {
+               return entry->namesSite(Shared::Site::of(identifier.identifier()));
+           }));
+    if (!isOffered) {
         m_isRequestEnding = false;
         cancelRequest(extensionError(ASExtensionError::Code::credentialIdentityNotFound));
         return;

@@ -117,6 +117,8 @@ private:
     void prepareToProvide(const std::function<CredentialRequest()>& makeRequest);
 
     bool m_isRequestEnding = false;
+    // The request is the service's for one identity (not the list's), so its site must be the item's.
+    bool m_answersIdentity = false;
 };
 
 } // namespace Sorrelgate

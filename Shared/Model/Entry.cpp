@@ -2,6 +2,7 @@
 
 #include "Shared/Model/EntryError.hpp"
 #include "Shared/Model/EntryProperty.hpp"
+#include "Shared/Model/Site.hpp"
 #include "Shared/Model/TOTP.hpp"
 
 #include "Basalwork/Base/String.hpp"
@@ -202,8 +203,24 @@ void Entry::setText(const Foundation::String& text, SystemField::ID id, Foundati
     case SystemField::ID::tags:
         tags = parsedTags(text);
         break;
+    case SystemField::ID::serviceIdentifiers: {
+        // The AutoFill domains as the details show them: each kept one keeps its last use.
+        std::vector<ServiceIdentifier> listed;
+        for (const auto& part : text.components(",")) {
+            ServiceIdentifier identifier {part.trimmingCharacters(Foundation::CharacterSet::whitespacesAndNewlines()), std::nullopt};
+            auto isListed = [&](const ServiceIdentifier& candidate) { return candidate.hasSameHost(identifier); };
+            if (identifier.host.isEmpty() || std::any_of(listed.begin(), listed.end(), isListed))
+                continue;
+            if (auto known = std::find_if(serviceIdentifiers.begin(), serviceIdentifiers.end(), isListed); known != serviceIdentifiers.end())
+                identifier = *known;
+            listed.push_back(std::move(identifier));
+        }
+        if (listed == serviceIdentifiers)
+            return;
+        serviceIdentifiers = std::move(listed);
+        break;
+    }
     case SystemField::ID::subtitle:
-    case SystemField::ID::serviceIdentifiers:
     case SystemField::ID::category:
     case SystemField::ID::safeForInspection:
         return;
@@ -459,7 +476,7 @@ void Entry::moveSection(std::int64_t from, std::int64_t to)
     sections.insert(sections.begin() + to, std::move(moved));
 }
 
-void Entry::stampServiceIdentifiers(const std::vector<ServiceIdentifier>& identifiers)
+void Entry::addServiceIdentifiers(const std::vector<ServiceIdentifier>& identifiers)
 {
     for (const auto& identifier : identifiers) {
         auto known = std::find_if(serviceIdentifiers.begin(), serviceIdentifiers.end(),
@@ -469,6 +486,29 @@ void Entry::stampServiceIdentifiers(const std::vector<ServiceIdentifier>& identi
         else
             known->lastUsedAt = identifier.lastUsedAt;
     }
+}
+
+void Entry::stampServiceIdentifiers(const std::vector<ServiceIdentifier>& identifiers)
+{
+    for (const auto& identifier : identifiers) {
+        auto known = std::find_if(serviceIdentifiers.begin(), serviceIdentifiers.end(),
+                                  [&](const ServiceIdentifier& candidate) { return candidate.hasSameHost(identifier); });
+        if (known != serviceIdentifiers.end())
+            known->lastUsedAt = identifier.lastUsedAt;
+        // A host of a site the item names adds no site: it keeps the use where the list shows it.
+        else if (namesSite(Site::of(identifier.host)))
+            serviceIdentifiers.push_back(identifier);
+    }
+}
+
+bool Entry::namesSite(const Site& site) const
+{
+    if (site.kind() == Site::Kind::none)
+        return false;
+    if (site.matches(Site::of(website)))
+        return true;
+    return std::any_of(serviceIdentifiers.begin(), serviceIdentifiers.end(),
+                       [&](const ServiceIdentifier& identifier) { return site.matches(Site::of(identifier.host)); });
 }
 
 void Entry::encode(Foundation::Encoder& encoder) const

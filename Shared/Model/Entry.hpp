@@ -20,6 +20,7 @@
 
 namespace Shared {
 
+class Site;
 class TOTP;
 
 // One item of the vault: its fixed (system) fields, its sections of custom fields, the histories of its
@@ -84,7 +85,8 @@ public:
     // The text of a system field (tags joined by ", ", the category's title).
     Foundation::String text(SystemField::ID id) const;
     // Sets a system field's text; a changed password or one-time-password secret goes to its history.
-    // The derived fields (subtitle, category, AutoFill domains, safe for inspection) take no text.
+    // AutoFill domains are separated by commas, as `text` joins them. The derived fields (subtitle,
+    // category, safe for inspection) take no text.
     void setText(const Foundation::String& text, SystemField::ID id, Foundation::Date now);
     // Tags as typed: separated by commas, trimmed, each once, the empty ones left out.
     static std::vector<Foundation::String> parsedTags(const Foundation::String& text);
@@ -130,8 +132,13 @@ public:
     void moveField(Field::ID from, Field::ID to);
     void moveSection(std::int64_t from, std::int64_t to);
 
-    // Sets the last use of each identifier, adding those the item does not know yet.
+    // Sets the last use of each identifier, adding those the item does not know yet: what a person adds.
+    void addServiceIdentifiers(const std::vector<ServiceIdentifier>& identifiers);
+    // A use of the item, as AutoFill records it: each identifier's last use, for a site the item names.
+    // One it does not name is left out, so that a hand-over never makes a site the item's unseen.
     void stampServiceIdentifiers(const std::vector<ServiceIdentifier>& identifiers);
+    // Whether the item's website or one of its AutoFill domains names the site (Site::matches).
+    bool namesSite(const Site& site) const;
 
     void encode(Foundation::Encoder& encoder) const;
     static Entry decode(Foundation::Decoder& decoder);

@@ -24,7 +24,7 @@ enum class EntryPropertyPresence {
 enum class EntryPropertyMerge {
     // Dated on its own: a change on one side is taken, of changes on both the later wins.
     byDate,
-    // Both sides' values are kept (histories, service identifiers, merged-away values).
+    // Both sides' values are kept (histories, merged-away values).
     united,
     // The item's identifier and its own dates, which the merge sets itself.
     ofTheItem,
@@ -66,7 +66,8 @@ inline constexpr std::tuple entryProperties {
     EntryProperty {"website", &Entry::website, EntryPropertyPresence::always, 6, EntryPropertyMerge::byDate},
     EntryProperty {"notes", &Entry::notes, EntryPropertyPresence::always, 7, EntryPropertyMerge::byDate},
     EntryProperty {"tags", &Entry::tags, EntryPropertyPresence::always, 8, EntryPropertyMerge::byDate},
-    EntryProperty {"serviceIdentifiers", &Entry::serviceIdentifiers, EntryPropertyPresence::always, 16, EntryPropertyMerge::united},
+    // Dated: a site a person took out stays out. The last uses of the sites both copies keep unite.
+    EntryProperty {"serviceIdentifiers", &Entry::serviceIdentifiers, EntryPropertyPresence::always, 16, EntryPropertyMerge::byDate},
     EntryProperty {"sections", &Entry::sections, EntryPropertyPresence::always, 17, EntryPropertyMerge::byDate},
     EntryProperty {"passwordHistory", &Entry::passwordHistory, EntryPropertyPresence::always, 18, EntryPropertyMerge::united},
     EntryProperty {"totpSecretKeyHistory", &Entry::totpSecretKeyHistory, EntryPropertyPresence::always, 19, EntryPropertyMerge::united},

@@ -119,20 +119,19 @@ void uniteFieldHistories(std::vector<EntrySection>& sections, const std::vector<
     }
 }
 
-void uniteServiceIdentifiers(std::vector<EntryServiceIdentifier>& identifiers, const std::vector<EntryServiceIdentifier>& other)
+// Which sites an item names is dated like any field (a person adds and removes them); the last use of a
+// site both sides name is the later one, so that a use recorded on one side survives a change on the other.
+void takeLaterUses(std::vector<EntryServiceIdentifier>& identifiers, const std::vector<EntryServiceIdentifier>& other)
 {
     for (const auto& identifier : other) {
         auto known = std::find_if(identifiers.begin(), identifiers.end(),
                                   [&](const EntryServiceIdentifier& candidate) { return candidate.hasSameHost(identifier); });
-        if (known == identifiers.end())
-            identifiers.push_back(identifier);
-        else if (identifier.lastUsedAt && (!known->lastUsedAt || *identifier.lastUsedAt > *known->lastUsedAt))
+        if (known != identifiers.end() && identifier.lastUsedAt && (!known->lastUsedAt || *identifier.lastUsedAt > *known->lastUsedAt))
             known->lastUsedAt = identifier.lastUsedAt;
     }
 }
 
-// Whether uniting `other`'s histories, merged-away values and service identifiers into `entry`'s would
-// add nothing.
+// Whether uniting `other`'s histories, merged-away values and last uses into `entry`'s would add nothing.
 bool holdsUnited(const Entry& entry, const Entry& other)
 {
     auto holds = [](const std::vector<EntryPreviousValue>& values, const std::vector<EntryPreviousValue>& others) {
@@ -151,11 +150,11 @@ bool holdsUnited(const Entry& entry, const Entry& other)
             return false;
     }
     auto identifiers = entry.serviceIdentifiers;
-    uniteServiceIdentifiers(identifiers, other.serviceIdentifiers);
+    takeLaterUses(identifiers, other.serviceIdentifiers);
     return identifiers == entry.serviceIdentifiers;
 }
 
-// Both sides' histories, previous values and service identifiers, whichever side won a field.
+// Both sides' histories, previous values and last uses, whichever side won a field.
 void uniteAccumulations(Entry& entry, const Entry& other)
 {
     unite(entry.passwordHistory, other.passwordHistory);
@@ -163,7 +162,7 @@ void uniteAccumulations(Entry& entry, const Entry& other)
     for (const auto& [field, values] : other.mergedAwayValues)
         unite(entry.mergedAwayValues[field], values);
     uniteFieldHistories(entry.sections, other.sections);
-    uniteServiceIdentifiers(entry.serviceIdentifiers, other.serviceIdentifiers);
+    takeLaterUses(entry.serviceIdentifiers, other.serviceIdentifiers);
 }
 
 // The text a field shows, for keeping it once it lost a merge.
@@ -281,6 +280,12 @@ bool EntryRevision::supersedes(const EntryRevision& earlier) const
         constexpr const auto& property = entryProperty<index>;
         if (!supersedes || entry.*property.member == earlier.entry.*property.member)
             return;
+        // Last uses unite (above): of the sites, only which they are is dated.
+        if constexpr (isMember(property.member, &Entry::serviceIdentifiers)) {
+            if (std::ranges::equal(entry.serviceIdentifiers, earlier.entry.serviceIdentifiers,
+                                   [](const auto& lhs, const auto& rhs) { return lhs.hasSameHost(rhs); }))
+                return;
+        }
         // Copies from before these dates were kept cannot tell: merged, so that nothing is lost.
         auto replaced = fieldReplacedAt.find(property.key);
         supersedes = modifiedAt(property.key) > earlier.modifiedAt(property.key) && replaced != fieldReplacedAt.end()

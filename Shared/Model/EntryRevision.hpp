@@ -16,7 +16,7 @@ namespace Shared {
 // dates let two copies that changed apart be merged field by field, in any order and on any device with
 // the same outcome: a field changed on one side only takes that change; a field changed on both takes
 // the later change, and the earlier value of a field that keeps a history goes into that history.
-// Histories and service identifiers are unions of both sides. Sections merge as one field, since custom
+// Histories are unions of both sides, and so are the last uses of the sites both sides name. Sections merge as one field, since custom
 // fields are addressed by position.
 //
 // The fields that merge on their own are the item's properties marked so (EntryProperty.hpp); their dates

@@ -16,6 +16,7 @@ class EntryFilter;
 class EntrySection;
 class EntrySubtitleSource;
 class PasswordEntryReEntryState;
+class Site;
 class TOTP;
 class TOTPError;
 class TimeStepNotifier;

@@ -215,8 +215,10 @@ void EntryDetailsTVCCell::configure(const EntryDetailsTVCRow& row, Handlers hand
     if (auto* field = part(m_textField, isInput, &EntryDetailsTVCCell::makeTextField)) {
         field->setIsSecureTextEntry(row.isSecureInput);
         field->setPlaceholder(row.title);
-        // Tags come back tidied ("a," as "a"): while they are typed, the same tags keep what was typed.
-        bool keepsTyping = isTags() && field->isFirstResponder() && Entry::parsedTags(field->text()) == Entry::parsedTags(row.value);
+        // Tags and AutoFill domains come back tidied ("a," as "a"): while they are typed, the same list
+        // keeps what was typed.
+        bool isList = isTags() || row.source == MenuSource::systemField(EntrySystemField::ID::serviceIdentifiers);
+        bool keepsTyping = isList && field->isFirstResponder() && Entry::parsedTags(field->text()) == Entry::parsedTags(row.value);
         if (field->text() != row.value && !keepsTyping)
             field->setText(row.value);
     }

@@ -78,6 +78,8 @@ public:
                 addPrevious(rows, MenuSource::previousPassword(previous.id), String("Previous Password"), previous.text);
         addOneTimePassword(rows);
         addSystemField(rows, SystemID::website, m_entry.website, false);
+        if (showsAutoFillDomains())
+            addSystemField(rows, SystemID::serviceIdentifiers, m_entry.text(SystemID::serviceIdentifiers), true);
         addSystemField(rows, SystemID::notes, m_entry.notes, false);
         if (!m_entry.tags.empty() || m_typing)
             addSystemField(rows, SystemID::tags, m_entry.text(SystemID::tags), true);
@@ -107,6 +109,15 @@ private:
         auto id = source.historyVisibilityID();
         auto visibility = m_state.historyVisibility();
         return id && visibility && visibility->isShowing(*id);
+    }
+
+    // The sites AutoFill offers the item to besides its website, where a person sees them and, editing,
+    // adds and removes them.
+    bool showsAutoFillDomains() const
+    {
+        if (const auto* viewing = m_state.as<EntryDetailsVCState::Viewing>())
+            return viewing->autoFillDomains == EntryDetailsVCAutoFillDomainsState::shown;
+        return m_editing && m_editing->autoFillDomains == EntryDetailsVCAutoFillDomainsState::shown;
     }
 
     bool isConcealed(const MenuSource& source) const

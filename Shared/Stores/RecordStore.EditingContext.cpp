@@ -224,9 +224,9 @@ void EditingContext::setShowsEmptyLoginFields(bool showsEmptyLoginFields, const 
     change(entryID, [&](Entry& entry) { entry.showsEmptyLoginFields = showsEmptyLoginFields; });
 }
 
-void EditingContext::stampServiceIdentifiers(const std::vector<Entry::ServiceIdentifier>& serviceIdentifiers, const Foundation::String& entryID)
+void EditingContext::addServiceIdentifiers(const std::vector<Entry::ServiceIdentifier>& serviceIdentifiers, const Foundation::String& entryID)
 {
-    change(entryID, [&](Entry& entry) { entry.stampServiceIdentifiers(serviceIdentifiers); });
+    change(entryID, [&](Entry& entry) { entry.addServiceIdentifiers(serviceIdentifiers); });
 }
 
 std::int64_t EditingContext::insertSectionAbove(std::int64_t index, Entry::Section::Template sectionTemplate, const Foundation::String& entryID)

@@ -51,7 +51,8 @@ public:
     void setFavorite(bool isFavorite, const Foundation::String& entryID);
     void setSafeForInspection(bool isSafeForInspection, const Foundation::String& entryID);
     void setShowsEmptyLoginFields(bool showsEmptyLoginFields, const Foundation::String& entryID);
-    void stampServiceIdentifiers(const std::vector<Entry::ServiceIdentifier>& serviceIdentifiers, const Foundation::String& entryID);
+    // AutoFill domains a person adds while editing (Entry::addServiceIdentifiers).
+    void addServiceIdentifiers(const std::vector<Entry::ServiceIdentifier>& serviceIdentifiers, const Foundation::String& entryID);
 
     // Sections and fields; each answers the new one's place.
     std::int64_t insertSectionAbove(std::int64_t index, Entry::Section::Template sectionTemplate, const Foundation::String& entryID);

@@ -166,8 +166,9 @@ public:
     void duplicate(const std::vector<Foundation::String>& ids, Basalwork::ResultHandler<DuplicateResult> resultHandler);
     // Removes each tag (compared without regard to case) from every item.
     void removeTags(const std::vector<Foundation::String>& tags);
-    // Stamps the item's service identifiers with their last use (adding the new ones). Throws at once for
-    // a missing item or a locked vault; the write happens off the calling thread and the handler follows.
+    // Records a use of the item by AutoFill (Entry::stampServiceIdentifiers: a site the item does not name
+    // is left out). Throws at once for a missing item or a locked vault; the write happens off the calling
+    // thread and the handler follows.
     void stampServiceIdentifiers(const Foundation::String& entryID, const std::vector<Entry::ServiceIdentifier>& serviceIdentifiers,
                                  Basalwork::ResultHandler<Foundation::Result<void>> resultHandler);
     // A scratch pad for new and changed items; throws vaultLocked.

@@ -99,9 +99,62 @@ TEST_F(ExtensionTest, ProvidingAnIdentityAnswersForTheRecordItNames)
     EXPECT_EQ(*noCode.outcome(), cancelledWith("Basalwork.GeneralError", 0));
 
     auto withCode = addLogin("Mail", "dave", "mail-secret", "mail.example", "otpauth://totp/x?secret=JBSWY3DPEHPK3PXP");
-    auto code = Request::provide(withCode, true);
+    auto code = Request::provide(withCode, true, false, "mail.example");
     ASSERT_TRUE(code.waitForEnd());
     EXPECT_EQ(*code.outcome(), Context::Outcome(Context::CompletedWithOneTimeCode {{Shared::TOTP("JBSWY3DPEHPK3PXP").generate(Foundation::Date::now())}}));
+}
+
+// The service's identity for a site the item does not name, or for an item gone to the trash or the
+// archive, finds no credential: nothing is handed over and nothing is stamped.
+TEST_F(ExtensionTest, AnIdentityForAnotherSiteOrAnItemAutoFillDoesNotOfferIsNotFound)
+{
+    auto forum = addLogin("Forum", "alice", "forum-secret", "https://www.forum.example/login");
+    for (const char* elsewhere : {"https://evil.example.net/", "forum.example.evil.net", "forum", "example", "https://examp1e.com", ""}) {
+        auto request = Request::provide(forum, false, false, elsewhere);
+        ASSERT_TRUE(request.waitForEnd()) << elsewhere;
+        EXPECT_EQ(*request.outcome(), cancelledWith(Code::credentialIdentityNotFound)) << elsewhere;
+    }
+    auto code = Request::provide(forum, true, false, "https://evil.example.net/");
+    ASSERT_TRUE(code.waitForEnd());
+    EXPECT_EQ(*code.outcome(), cancelledWith(Code::credentialIdentityNotFound));
+    EXPECT_TRUE(services().recordStore->entry(forum)->serviceIdentifiers.empty());
+
+    auto sameSite = Request::provide(forum, false, false, "https://login.forum.example/");
+    ASSERT_TRUE(sameSite.waitForEnd());
+    EXPECT_EQ(*sameSite.outcome(), Context::Outcome(Context::CompletedWithPassword {{"alice", "forum-secret"}}));
+
+    services().recordStore->setTrashed({forum}, true);
+    auto trashed = Request::provide(forum);
+    ASSERT_TRUE(trashed.waitForEnd());
+    EXPECT_EQ(*trashed.outcome(), cancelledWith(Code::credentialIdentityNotFound));
+    services().recordStore->setTrashed({forum}, false);
+    services().recordStore->setArchived({forum}, true);
+    auto archived = Request::provide(forum);
+    ASSERT_TRUE(archived.waitForEnd());
+    EXPECT_EQ(*archived.outcome(), cancelledWith(Code::credentialIdentityNotFound));
+}
+
+// A person may choose any item through the list's search; the site they chose it on does not become the
+// item's, so the next request there offers nothing until they search again.
+TEST_F(ExtensionTest, AnItemChosenThroughTheSearchIsNotOfferedThereLater)
+{
+    auto forum = addLogin("Forum", "alice", "forum-secret", "forum.example");
+    lock();
+    auto request = Request::list({"https://examp1e.com/login"});
+    request.enter(masterPassword);
+    EXPECT_TRUE(request.shownItems().empty());
+    request.driver().type("Foru");
+    ASSERT_EQ(request.shownItems(), std::vector<Foundation::String> {forum});
+    request.entriesC()->didActivate(forum, *request.entriesC()->entriesVC());
+    ASSERT_TRUE(request.waitForEnd());
+    EXPECT_EQ(*request.outcome(), Context::Outcome(Context::CompletedWithPassword {{"alice", "forum-secret"}}));
+    EXPECT_TRUE(services().recordStore->entry(forum)->serviceIdentifiers.empty());
+
+    lock();
+    auto later = Request::list({"https://examp1e.com/login"});
+    later.enter(masterPassword);
+    EXPECT_TRUE(later.shownItems().empty());
+    EXPECT_FALSE(services().recordStore->hasEntries(Foundation::String("examp1e.com")));
 }
 
 TEST_F(ExtensionTest, AnIdentityWithoutARecordIsNotFound)
@@ -120,7 +173,7 @@ TEST_F(ExtensionTest, AutomaticCopyingCopiesTheCurrentCodeWithAPassword)
 {
     auto mail = addLogin("Mail", "dave", "mail-secret", "mail.example", "otpauth://totp/x?secret=JBSWY3DPEHPK3PXP");
     services().preferenceStore->setAutoCopyOTP(Shared::Settings::AutoFill::AutoCopyOTP::disabled);
-    auto quiet = Request::provide(mail);
+    auto quiet = Request::provide(mail, false, false, "mail.example");
     ASSERT_TRUE(quiet.waitForEnd());
     EXPECT_EQ(*quiet.outcome(), Context::Outcome(Context::CompletedWithPassword {{"dave", "mail-secret"}}));
     EXPECT_FALSE(UIKit::UIPasteboard::general()->hasStrings());
@@ -128,7 +181,7 @@ TEST_F(ExtensionTest, AutomaticCopyingCopiesTheCurrentCodeWithAPassword)
 
     services().preferenceStore->setAutoCopyOTP(Shared::Settings::AutoFill::AutoCopyOTP::enabled);
     services().userNotificationStore->requestNotificationPermission();
-    auto copying = Request::provide(mail);
+    auto copying = Request::provide(mail, false, false, "mail.example");
     ASSERT_TRUE(copying.waitForEnd());
     EXPECT_EQ(*copying.outcome(), Context::Outcome(Context::CompletedWithPassword {{"dave", "mail-secret"}}));
     EXPECT_EQ(UIKit::UIPasteboard::general()->string(), Shared::TOTP("JBSWY3DPEHPK3PXP").generate(Foundation::Date::now()));

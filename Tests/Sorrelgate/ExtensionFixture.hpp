@@ -62,12 +62,14 @@ public:
             request.serviceIdentifiers.push_back(AutoFillRequest::serviceIdentifier(service));
         return Request(request);
     }
-    static Request provide(const Foundation::String& record, bool oneTimeCode = false, bool withoutUserInteraction = false)
+    // The record's identity as the service offers it on the site.
+    static Request provide(const Foundation::String& record, bool oneTimeCode = false, bool withoutUserInteraction = false,
+                           const std::string& site = "forum.example")
     {
         AutoFillRequest request;
         request.kind = withoutUserInteraction ? AutoFillRequest::Kind::provideWithoutUserInteraction : AutoFillRequest::Kind::provide;
         request.recordIdentifier = record;
-        request.service = AutoFillRequest::serviceIdentifier("forum.example");
+        request.service = AutoFillRequest::serviceIdentifier(site);
         request.asksForOneTimeCode = oneTimeCode;
         return Request(request);
     }

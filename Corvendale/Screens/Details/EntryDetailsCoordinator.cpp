@@ -264,7 +264,7 @@ void EntryDetailsCoordinator::attemptToUpdate(const Foundation::URL& otpAuthURL,
                     context->setText(*issuer, Shared::Entry::SystemField::ID::website, entryID);
                 } else if (auto url = Foundation::URL::string(Basalwork::prependedWithHTTPSIfNoOtherProtocolDetected(*issuer))) {
                     if (auto host = url->host(); host && !host->isEmpty())
-                        context->stampServiceIdentifiers({Shared::Entry::ServiceIdentifier {*host, Foundation::Date::now()}}, entryID);
+                        context->addServiceIdentifiers({Shared::Entry::ServiceIdentifier {*host, Foundation::Date::now()}}, entryID);
                 }
             }
         }

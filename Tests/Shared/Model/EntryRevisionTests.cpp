@@ -249,7 +249,39 @@ TEST(EntryRevisionTests, ACopyLackingValuesOurHistoriesKeepDoesNotSupersedeOurs)
     withMergedAway.entry.mergedAwayValues["title"].push_back(Entry::PreviousValue::make("Our bank", Date(1500)));
     EXPECT_FALSE(mergedHere.supersedes(withMergedAway));
     EXPECT_TRUE(withMergedAway.supersedes(mergedHere));
-    auto withService = mergedHere;
-    withService.entry.serviceIdentifiers.push_back(Entry::ServiceIdentifier::fromIdentifier("bank.example", false, std::nullopt));
-    EXPECT_FALSE(mergedHere.supersedes(withService));
+}
+
+// The sites an item names change as a field does, so a site a person took out stays out on every copy;
+// the last use of a site both copies name is the later one.
+TEST(EntryRevisionTests, ARemovedSiteStaysRemovedAndTheLaterUseOfAKeptOneWins)
+{
+    using Identifier = Entry::ServiceIdentifier;
+    using ID = Entry::SystemField::ID;
+    auto base = makeRevision();
+    base.change(Date(1500), [](Entry& entry) { entry.setText("bank.example, evil.example.net", ID::serviceIdentifiers, Date(1500)); });
+
+    auto removed = base;
+    removed.change(Date(2000), [](Entry& entry) { entry.setText("bank.example", ID::serviceIdentifiers, Date(2000)); });
+    EXPECT_TRUE(removed.supersedes(base));
+    EXPECT_EQ(EntryRevision::merged(base, removed).entry.serviceIdentifiers, (std::vector<Identifier> {{"bank.example", std::nullopt}}));
+    EXPECT_EQ(EntryRevision::merged(removed, base).entry.serviceIdentifiers, (std::vector<Identifier> {{"bank.example", std::nullopt}}));
+
+    // A use recorded on one copy meanwhile keeps its date on the site the other kept.
+    auto used = base;
+    used.change(Date(1800), [](Entry& entry) { entry.stampServiceIdentifiers({{"bank.example", Date(1800)}, {"evil.example.net", Date(1800)}}); });
+    auto merged = EntryRevision::merged(used, removed);
+    EXPECT_EQ(merged.entry.serviceIdentifiers, (std::vector<Identifier> {{"bank.example", Date(1800)}}));
+    EXPECT_EQ(merged, EntryRevision::merged(removed, used));
+    EXPECT_TRUE(merged.supersedes(used));
+    EXPECT_TRUE(merged.supersedes(removed));
+    EXPECT_FALSE(removed.supersedes(used)) << "it has not seen the use";
+
+    // An edit of the stored copy takes the sites as edited, on top of a use recorded since it began.
+    auto stored = base;
+    auto original = stored.entry;
+    stored.change(Date(2500), [](Entry& entry) { entry.stampServiceIdentifiers({{"bank.example", Date(2500)}}); });
+    auto edited = original;
+    edited.setText("bank.example", ID::serviceIdentifiers, Date(3000));
+    EXPECT_TRUE(stored.apply(original, edited, Date(3000)));
+    EXPECT_EQ(stored.entry.serviceIdentifiers, (std::vector<Identifier> {{"bank.example", std::nullopt}}));
 }

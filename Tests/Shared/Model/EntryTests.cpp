@@ -1,6 +1,7 @@
 #include "Shared/Model/Entry.hpp"
 #include "Shared/Model/EntryError.hpp"
 #include "Shared/Model/EntryIndex.hpp"
+#include "Shared/Model/Site.hpp"
 #include "Shared/Model/TOTP.hpp"
 
 #include "Basalwork/Base/JSONCoder.hpp"
@@ -77,10 +78,44 @@ TEST(EntryTests, EditingKeepsHistoriesAndPositions)
     entry.deleteField({section, 0});
     EXPECT_FALSE(entry.subtitleSource.has_value()) << "a deleted field no longer names the subtitle";
 
-    entry.stampServiceIdentifiers({Entry::ServiceIdentifier::fromIdentifier("https://Example.com/login", true, now)});
-    entry.stampServiceIdentifiers({Entry::ServiceIdentifier::fromIdentifier("example.com", false, now + 60)});
+    entry.addServiceIdentifiers({Entry::ServiceIdentifier::fromIdentifier("https://Example.com/login", true, now)});
+    entry.addServiceIdentifiers({Entry::ServiceIdentifier::fromIdentifier("example.com", false, now + 60)});
     ASSERT_EQ(entry.serviceIdentifiers.size(), 1u);
     EXPECT_EQ(entry.serviceIdentifiers[0].lastUsedAt, now + 60);
+}
+
+// AutoFill records a use for a site the item names, by its website or its AutoFill domains; a hand-over
+// to any other site leaves the item's sites as they were, so no later request finds it there unsearched.
+TEST(EntryTests, AUseIsRecordedOnlyForASiteTheItemNames)
+{
+    using Identifier = Entry::ServiceIdentifier;
+    using ID = Entry::SystemField::ID;
+    auto entry = Entry::make(Entry::Category::login, now);
+    entry.setText("https://www.example.com/login", ID::website, now);
+    entry.stampServiceIdentifiers({Identifier::fromIdentifier("https://evil.example.net/", true, now),
+                                   Identifier::fromIdentifier("examp1e.com", false, now), Identifier::fromIdentifier("com", false, now),
+                                   Identifier::fromIdentifier("https://example.com.evil.net/", true, now), Identifier::fromIdentifier("", false, now)});
+    EXPECT_TRUE(entry.serviceIdentifiers.empty());
+    for (const char* elsewhere : {"evil.example.net", "example.net", "examp1e.com", "com"})
+        EXPECT_FALSE(entry.namesSite(Site::of(Foundation::String(elsewhere)))) << elsewhere;
+
+    entry.stampServiceIdentifiers({Identifier::fromIdentifier("https://login.example.com/", true, now + 10)});
+    ASSERT_EQ(entry.serviceIdentifiers, (std::vector<Identifier> {{"login.example.com", now + 10}}));
+    entry.stampServiceIdentifiers({Identifier::fromIdentifier("Login.Example.com", false, now + 20)});
+    ASSERT_EQ(entry.serviceIdentifiers, (std::vector<Identifier> {{"login.example.com", now + 20}}));
+
+    // The AutoFill domains the details show: a kept one keeps its last use, an added one is a site of
+    // the item's, and one taken out is no longer.
+    entry.setText(" login.example.com ,forum.example, , FORUM.example", ID::serviceIdentifiers, now + 30);
+    EXPECT_EQ(entry.serviceIdentifiers, (std::vector<Identifier> {{"login.example.com", now + 20}, {"forum.example", std::nullopt}}));
+    EXPECT_EQ(entry.text(ID::serviceIdentifiers), "login.example.com, forum.example");
+    entry.stampServiceIdentifiers({Identifier::fromIdentifier("https://forum.example/login", true, now + 40)});
+    EXPECT_EQ(entry.serviceIdentifiers[1], (Identifier {"forum.example", now + 40}));
+    entry.setText("login.example.com", ID::serviceIdentifiers, now + 50);
+    EXPECT_FALSE(entry.namesSite(Site::of("https://forum.example")));
+    EXPECT_TRUE(entry.namesSite(Site::of("https://example.com")));
+    entry.stampServiceIdentifiers({Identifier::fromIdentifier("https://forum.example/login", true, now + 60)});
+    EXPECT_EQ(entry.serviceIdentifiers, (std::vector<Identifier> {{"login.example.com", now + 20}}));
 }
 
 TEST(EntryTests, ADuplicateGetsNewIdentifiers)

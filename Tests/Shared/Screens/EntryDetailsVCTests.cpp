@@ -811,3 +811,43 @@ TEST(EntryDetailsTVCCell, AReusedCellShowsOnlyItsRowsPartsAndKeepsThemInOrder)
     // Parts made later than others still stand where they belong along the row.
     EXPECT_EQ(parts(true), (Names {"handle", "title", "title input", "value", "input", "countdown", "switch"}));
 }
+
+// The sites AutoFill offers an item to besides its website show in its details, and editing them is how
+// one is added or removed: each kept one keeps its last use.
+TEST_F(EntryDetailsVCTests, TheAutoFillDomainsShowAndAreEditedWhereAPersonSeesThem)
+{
+    auto usedAt = Foundation::Date::now();
+    auto id = SharedTests::addEntry(*store, "Forum", "", [&](auto& context, const String& id) {
+        context.setText(String("forum.example"), SystemID::website, id);
+        context.addServiceIdentifiers({{String("forum.example"), usedAt}, {String("evil.example.net"), std::nullopt}}, id);
+    });
+    auto domains = MenuSource::systemField(SystemID::serviceIdentifiers);
+    push(State::Viewing {id, store, {}, {}, Shared::EntryDetailsVCAutoFillDomainsState::shown, Shared::EntryDetailsVCBackButtonVisibility::hidden});
+    EXPECT_EQ(shown("AutoFill Domains"), String("forum.example, evil.example.net"));
+    // AutoFill off: the details say nothing of it.
+    push(viewing(id));
+    EXPECT_FALSE(driver.core().find(String("forum.example, evil.example.net")));
+
+    auto context = store->makeEditingContext();
+    context->prepareForEditing(id);
+    State::Editing payload {{id, context}};
+    push(payload);
+    EXPECT_FALSE(driver.core().find(String("forum.example, evil.example.net"))) << "shown only once asked for";
+    payload.autoFillDomains = Shared::EntryDetailsVCAutoFillDomainsState::shown;
+    State editing = payload;
+    keepTyping(context, id, editing);
+    push(editing);
+    ASSERT_TRUE(vc->entryDetailsTVC()->select(domains, false));
+    driver.settle();
+    auto domainsCell = cell(domains);
+    ASSERT_TRUE(domainsCell && domainsCell->textField());
+    EXPECT_EQ(domainsCell->textField()->text(), String("forum.example, evil.example.net"));
+    for (int i = 0; i < 18; ++i)
+        driver.press(String("Delete"));
+    driver.type(String(", shop.example"));
+    EXPECT_EQ(domainsCell->textField()->text(), String("forum.example, shop.example"));
+    EXPECT_EQ(context->entry(id)->serviceIdentifiers,
+              (std::vector<Shared::Entry::ServiceIdentifier> {{String("forum.example"), usedAt}, {String("shop.example"), std::nullopt}}));
+    context->endEditing(true);
+    EXPECT_EQ(store->entry(id)->text(SystemID::serviceIdentifiers).utf8(), "forum.example, shop.example");
+}

@@ -49,6 +49,14 @@ RecordStore::EditingContext::AttachmentResult importFile(RecordStore::EditingCon
     return *outcome;
 }
 
+// An item for the site the AutoFill extension stamps below.
+Foundation::String addForum(RecordStore& store)
+{
+    return addEntry(store, "Forum", secret, [](RecordStore::EditingContext& context, const Foundation::String& id) {
+        context.setText("forum.example", Entry::SystemField::ID::website, id);
+    });
+}
+
 // The use of an item for a site, as the AutoFill extension stamps it; answers whether it was stamped.
 bool stampUse(RecordStore& store, const Foundation::String& id, Foundation::Date lastUse)
 {
@@ -344,7 +352,7 @@ TEST_F(RecordStoreTests, FiltersSortsCountsAndMatchesDomains)
     TestSupport::advanceClock(60);
     auto bank = addEntry(*store, "Bank 10", "", [](RecordStore::EditingContext& context, const Foundation::String& id) {
         context.setCategory(Entry::Category::bankAccount, id);
-        context.stampServiceIdentifiers({Entry::ServiceIdentifier {"bank.example.org", std::nullopt}}, id);
+        context.addServiceIdentifiers({Entry::ServiceIdentifier {"bank.example.org", std::nullopt}}, id);
     });
     TestSupport::advanceClock(60);
     auto bank2 = addEntry(*store, "Bank 9", "");
@@ -500,7 +508,7 @@ TEST_F(RecordStoreTests, AnUnlockWithTheSameKeyTakesUpTheIndexAndWhatOthersSaved
 {
     auto key = Cryptor::Key::random();
     vault->cryptor->unlock(key.copy());
-    auto id = addEntry(*store, "Forum", secret);
+    auto id = addForum(*store);
     std::weak_ptr<const EntryIndex> summary = store->sharedEntryIndices(Filter::allItems(), SortMethod::alphabetical).front();
 
     // Another process uses the item; this one has not heard of it when the vault locks.
@@ -976,7 +984,9 @@ TEST_F(RecordStoreTests, ASyncReloadsTheListOnlyWhenAnotherProcessSaved)
 
 TEST_F(RecordStoreTests, AServiceIdentifierStampArrivesLaterOnTheQueue)
 {
-    auto id = addEntry(*store, "Site", "");
+    auto id = addEntry(*store, "Site", "", [](RecordStore::EditingContext& context, const Foundation::String& id) {
+        context.setText("https://site.example/", SystemField::website, id);
+    });
     EXPECT_THROW(store->stampServiceIdentifiers("missing", {}, Basalwork::ResultHandler<Foundation::Result<void>>(Foundation::DispatchQueue::main(), {})),
                  RecordStoreError);
     std::optional<Foundation::Result<void>> stamped;
@@ -1114,7 +1124,7 @@ TEST_F(RecordStoreTests, LaunchHousekeepingRemovesOnlyFilesNoRecordNamesAndOnlyW
 
 TEST_F(RecordStoreTests, AnotherProcessesUseOfAnItemShowsInTheListOnceItHearsOfIt)
 {
-    auto id = addEntry(*store, "Forum", secret);
+    auto id = addForum(*store);
     auto extension = SharedTests::openRecordStore(*vault);
     auto lastUse = Foundation::Date::now();
     ASSERT_TRUE(stampUse(*extension, id, lastUse));

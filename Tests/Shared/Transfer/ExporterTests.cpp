@@ -221,7 +221,7 @@ TEST(ExporterFormatTests, ThisProgramsFilesHoldTheItemsAsTheCoderWritesThem)
     entry.notes = "line one\nline two\f";
     entry.tags = {"work", "pers, onal"};
     entry.isFavorite = true;
-    entry.stampServiceIdentifiers({Entry::ServiceIdentifier::fromIdentifier("https://mail.example.ch/login", true, now)});
+    entry.addServiceIdentifiers({Entry::ServiceIdentifier::fromIdentifier("https://mail.example.ch/login", true, now)});
     entry.serviceIdentifiers.push_back({"app.example", std::nullopt});
     auto section = entry.insertSection(0, Entry::Section::Template::blank);
     entry.sections[static_cast<std::size_t>(section)].title = Foundation::String("Section");

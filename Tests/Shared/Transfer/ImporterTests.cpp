@@ -43,7 +43,7 @@ std::vector<Entry> addRichItems(SharedTests::TransferVault& vault)
     login.notes = "line one\nline two, \"quoted\"";
     login.tags = {"work", "pers, onal"};
     login.isFavorite = true;
-    login.stampServiceIdentifiers({Entry::ServiceIdentifier::fromIdentifier("https://mail.example.ch/login", true, now)});
+    login.addServiceIdentifiers({Entry::ServiceIdentifier::fromIdentifier("https://mail.example.ch/login", true, now)});
     auto section = login.insertSection(0, Entry::Section::Template::blank);
     for (auto category : allEntryFieldCategories()) {
         if (category == EntryFieldCategory::attachment)
