@@ -66,6 +66,9 @@ bool isIPLiteral(std::string_view literal)
         return true;
     if (literal.empty() || literal.size() > 45)
         return false;
+    // inet_pton reads up to the first NUL: whatever follows one would ride along unread.
+    if (literal.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
+        return false;
     in6_addr address {};
     return ::inet_pton(AF_INET6, std::string(literal).c_str(), &address) == 1;
 }

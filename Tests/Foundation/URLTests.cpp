@@ -1,5 +1,6 @@
 #include "Platform/Foundation/PercentEncoding.hpp"
 #include "Platform/Foundation/URL.hpp"
+#include "Platform/Foundation/URLAuthority.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
 #include <filesystem>
@@ -192,6 +193,20 @@ TEST(URLString, AnAuthorityIsTakenOnlyWhenItNamesOneHost)
     EXPECT_EQ(URL::string("mailto:anna@bank.example")->host(), std::nullopt);
     EXPECT_EQ(URL::string("file:///tmp/a")->host(), std::nullopt);
     EXPECT_EQ(URL::string("tel://+1(555)0100")->host(), String("+1(555)0100"));
+}
+
+// A NUL ends the text a C parser sees: whatever follows it must not ride along in a host taken as read.
+TEST(URLAuthority, AnAuthorityWithANulAnywhereIsNoAuthority)
+{
+    using namespace std::string_literals;
+    for (const auto& text : {"[::1\0evil.com]"s, "[::1\0]"s, "[\0::1]"s, "[::ffff:1.2.3.4\0]"s, "[v1.fe80\0]"s, "bank.example\0evil.com"s,
+                             "anna\0@bank.example"s, "bank.example:80\0"s, "[::1]:80\0"s})
+        EXPECT_FALSE(Foundation::URLAuthority::parse(text)) << testing::PrintToString(text);
+    for (const auto& text : {"[::1]"s, "[::ffff:1.2.3.4]"s, "[FE80::A]:8080"s}) {
+        auto authority = Foundation::URLAuthority::parse(text);
+        ASSERT_TRUE(authority) << text;
+        EXPECT_EQ(authority->host, text.substr(0, text.find(']') + 1));
+    }
 }
 
 TEST(UUID, NewIdentifiersAreRandomVersion4InUpperCase)
