@@ -240,6 +240,8 @@ void TOTP::readURI(const std::string& text)
 
 Foundation::String TOTP::generateHOTP(const Foundation::Data& secret, std::uint64_t counter, std::int64_t digits, Algorithm algorithm)
 {
+    if (digits < 1 || digits > maximumHOTPDigits)
+        throw TOTPError::invalidDigits(Foundation::String(std::to_string(digits)));
     std::uint8_t message[8];
     for (int i = 7; i >= 0; --i) {
         message[i] = static_cast<std::uint8_t>(counter & 0xff);
@@ -250,12 +252,12 @@ Foundation::String TOTP::generateHOTP(const Foundation::Data& secret, std::uint6
     std::size_t offset = digest.back() & 0x0f;
     std::uint32_t binary = (static_cast<std::uint32_t>(digest[offset] & 0x7f) << 24) | (static_cast<std::uint32_t>(digest[offset + 1]) << 16)
         | (static_cast<std::uint32_t>(digest[offset + 2]) << 8) | static_cast<std::uint32_t>(digest[offset + 3]);
-    // 10^10 does not fit 32 bits; the truncated value is below 2^31, so more than ten digits only pad.
+    // 10^10 does not fit 32 bits: the truncated value is below 2^31, and ten digits show all of it.
     std::uint64_t modulus = 1;
-    for (std::int64_t i = 0; i < std::min<std::int64_t>(digits, 10); ++i)
+    for (std::int64_t i = 0; i < digits; ++i)
         modulus *= 10;
     auto code = std::to_string(binary % modulus);
-    auto width = static_cast<std::size_t>(std::max<std::int64_t>(digits, 0));
+    auto width = static_cast<std::size_t>(digits);
     return Foundation::String(std::string(width > code.size() ? width - code.size() : 0, '0') + code);
 }
 

@@ -30,7 +30,10 @@ public:
 
     static Foundation::String invalidSecretKeyText();
 
-    // RFC 4226: the code for one counter value.
+    // The most digits a code can have: the truncated value is below 2^31.
+    static constexpr std::int64_t maximumHOTPDigits = 10;
+    // RFC 4226: the code for one counter value, of 1 to `maximumHOTPDigits` digits. Throws TOTPError
+    // invalidDigits for any other count.
     static Foundation::String generateHOTP(const Foundation::Data& secret, std::uint64_t counter, std::int64_t digits, Algorithm algorithm);
 
     // The code at `date`, digits only. Throws TOTPError when the secret is invalid.

@@ -3,6 +3,7 @@
 #include "Shared/Model/TOTPError.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Shared;
 
@@ -49,6 +50,16 @@ TEST(TOTPTests, HOTPMatchesTheRFC4226Vectors)
                            "0868254676", "1918287922", "0082162583", "0673399871", "0645520489"};
     for (std::uint64_t counter = 0; counter < 10; ++counter)
         EXPECT_EQ(TOTP::generateHOTP(bytes("12345678901234567890"), counter, 10, TOTP::Algorithm::sha1), whole[counter]) << counter;
+}
+
+// A code of no digits, or of more than the truncated value holds, is no code: refused, never "0" or padding.
+TEST(TOTPTests, HOTPRefusesADigitCountNoCodeHas)
+{
+    auto secret = bytes("12345678901234567890");
+    for (std::int64_t digits : {std::int64_t(0), std::int64_t(-1), std::int64_t(-6), std::numeric_limits<std::int64_t>::min(), std::int64_t(11),
+                                std::numeric_limits<std::int64_t>::max()})
+        EXPECT_THROW(TOTP::generateHOTP(secret, 0, digits, TOTP::Algorithm::sha1), TOTPError) << digits;
+    EXPECT_EQ(TOTP::generateHOTP(secret, 0, 1, TOTP::Algorithm::sha1), "4");
 }
 
 TEST(TOTPTests, TOTPMatchesTheRFC6238VectorsForAllThreeHashes)
