@@ -38,7 +38,7 @@ std::string AssetFolder::import(const CKAsset& asset) const
         return name;
     auto extension = source.extension().string();
     auto stored = Foundation::UUID().uuidString().utf8() + (isAssetName("x" + extension) ? extension : std::string());
-    Foundation::FileIO::writeFile(m_path + "/" + stored, Foundation::FileIO::readFile(source.string()), true);
+    Foundation::FileIO::writeFile(m_path + "/" + stored, Foundation::FileIO::readRegularFile(source.string()), true);
     return stored;
 }
 

@@ -812,7 +812,8 @@ ChangeBatch ChangeBatch::decode(const OpenFile& file, const std::string& fileNam
     const auto part = std::max<std::size_t>(readAtOnce, 1);
     auto before = file.stamp();
     if (!before)
-        throw CKError(CKError::Code::internalError, "The change batch " + fileName + " could not be opened");
+        throw CKError(CKError::Code::internalError,
+                      "The change batch " + fileName + (file.isIrregular() ? " is not a regular file" : " could not be opened"));
     FileText text(file, static_cast<std::uint64_t>(before->size), fileName);
     auto batch = decodeText(text, part, fileName, container, account, finder, values);
     // What was checked is what was parsed only while the file stood still.

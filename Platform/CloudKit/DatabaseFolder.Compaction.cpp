@@ -170,7 +170,7 @@ void DatabaseFolder::removeSuperseded()
                 continue;
             std::string reading;
             try {
-                reading = std::string(Foundation::FileIO::readFile(installationsPath() + "/" + device).view());
+                reading = std::string(Foundation::FileIO::readRegularFile(installationsPath() + "/" + device).view());
             } catch (...) {
                 return;
             }

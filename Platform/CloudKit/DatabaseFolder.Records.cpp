@@ -46,7 +46,7 @@ std::vector<ChangeBatch::Change::FieldChanges> DatabaseFolder::readSaves(const C
     OpenFile opened(path);
     auto stamp = opened.stamp();
     if (!stamp)
-        throw changedSince("is missing from the container");
+        throw changedSince(opened.isIrregular() ? "is not a regular file" : "is missing from the container");
     if (*stamp == file.stamp) {
         // Unchanged since its checksum was checked: the texts are read alone.
         std::vector<std::size_t> order(saves.size());

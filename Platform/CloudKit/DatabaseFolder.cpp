@@ -479,7 +479,7 @@ void DatabaseFolder::noteReadingFrom()
     m_notedBase = reading;
     auto path = installationsPath() + "/" + ServiceState::shared().deviceIdentifier();
     try {
-        if (std::string(Foundation::FileIO::readFile(path).view()) == reading)
+        if (std::string(Foundation::FileIO::readRegularFile(path).view()) == reading)
             return;
     } catch (...) {
         // Not written yet.

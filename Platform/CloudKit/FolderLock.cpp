@@ -16,7 +16,9 @@ FolderLock::FolderLock(const std::string& folder)
     for (const char* part : {"/Batches", "/Assets", "/LongLived"})
         Foundation::FileIO::makeDirectories(folder + part);
     auto path = folder + "/.lock";
-    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, Foundation::FileIO::ownerOnlyFileMode);
+    // Anyone who can write the folder can put a link here: followed, O_CREAT would make the file it names
+    // wherever that is.
+    m_fd = Foundation::FileIO::openRegularFile(path, O_RDWR | O_CREAT | O_NOFOLLOW, Foundation::FileIO::ownerOnlyFileMode);
     if (m_fd < 0)
         throw Foundation::CocoaError::fileError(errno, path, Foundation::CocoaError::Access::writing);
     if (Foundation::FileIO::retryingInterruptions([&] { return ::flock(m_fd, LOCK_EX); }) != 0) {

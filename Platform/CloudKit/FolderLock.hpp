@@ -9,7 +9,8 @@ namespace CloudKit {
 // holder dies, however it dies.
 class FolderLock {
 public:
-    // Waits for the lock; makes the folder and its parts first. Throws the file system's NSError.
+    // Waits for the lock; makes the folder and its parts first. Throws the file system's NSError, also
+    // when ".lock" is a link or anything but a regular file (it is not followed).
     explicit FolderLock(const std::string& folder);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;

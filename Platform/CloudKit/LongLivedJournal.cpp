@@ -222,7 +222,7 @@ std::shared_ptr<CKModifyRecordsOperation> LongLivedJournal::load(DatabaseFolder&
         return nullptr;
     std::optional<DatabaseFolder::ModifyRequest> request;
     try {
-        request = decodeRequest(folder, Foundation::FileIO::readFile(journalPath(folder, operationID)));
+        request = decodeRequest(folder, Foundation::FileIO::readRegularFile(journalPath(folder, operationID)));
     } catch (...) {
         return nullptr;
     }
@@ -245,7 +245,8 @@ void LongLivedJournal::resumeOrphanedOperations(DatabaseFolder& folder)
             if (owned().descriptors.contains(path))
                 continue;
         }
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // The folder is shared: what is there under a journal's name may be anything.
+        int fd = Foundation::FileIO::openRegularFile(path, O_RDONLY | O_NOFOLLOW);
         if (fd < 0)
             continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -253,7 +254,7 @@ void LongLivedJournal::resumeOrphanedOperations(DatabaseFolder& folder)
             continue;
         }
         try {
-            auto request = decodeRequest(folder, Foundation::FileIO::readFile(path));
+            auto request = decodeRequest(folder, Foundation::FileIO::readRegularFile(path));
             if (!request)
                 log().error("Dropped the unreadable long-lived operation %{public}@", id);
             else if (!folder.hasPublished(*request->operationID))

@@ -1,5 +1,7 @@
 #include "Platform/CloudKit/OpenFile.hpp"
 
+#include "Platform/Foundation/FileIO.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,7 +22,9 @@ ChangeBatch::FileStamp stampFrom(const struct stat& info)
 } // namespace
 
 OpenFile::OpenFile(const std::string& path)
-    : m_descriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    // Anyone who can write the folder can put anything under a batch's name.
+    : m_descriptor(Foundation::FileIO::openRegularFile(path))
+    , m_error(m_descriptor < 0 ? errno : 0)
 {
 }
 

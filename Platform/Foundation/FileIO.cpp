@@ -155,11 +155,10 @@ ssize_t writeAll(int descriptor, const void* bytes, std::size_t count)
     return static_cast<ssize_t>(count);
 }
 
-Data readFile(const std::string& path)
+namespace {
+
+Data readWhole(const Descriptor& file, const std::string& path)
 {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.isValid())
-        throw CocoaError::fileError(errno, path, CocoaError::Access::reading);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0)
         throw CocoaError::fileError(errno, path, CocoaError::Access::reading);
@@ -178,6 +177,68 @@ Data readFile(const std::string& path)
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     return Data(std::move(bytes));
+}
+
+} // namespace
+
+Data readFile(const std::string& path)
+{
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.isValid())
+        throw CocoaError::fileError(errno, path, CocoaError::Access::reading);
+    return readWhole(file, path);
+}
+
+int openRegularFile(const std::string& path, int flags, unsigned mode)
+{
+    int descriptor = ::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, static_cast<mode_t>(mode));
+    if (descriptor < 0) {
+        // A FIFO opened for writing alone without a reader answers ENXIO.
+        if (errno == ENXIO)
+            errno = EINVAL;
+        return -1;
+    }
+    struct stat info {};
+    bool examined = ::fstat(descriptor, &info) == 0;
+    if (!examined || !S_ISREG(info.st_mode)) {
+        int error = !examined ? errno : S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        ::close(descriptor);
+        errno = error;
+        return -1;
+    }
+    if ((flags & O_NONBLOCK) == 0)
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    return descriptor;
+}
+
+Data readRegularFile(const std::string& path)
+{
+    Descriptor file(openRegularFile(path));
+    if (!file.isValid())
+        throw CocoaError::fileError(errno, path, CocoaError::Access::reading);
+    return readWhole(file, path);
+}
+
+void copyRegularFile(const std::string& path, const std::string& destination)
+{
+    Descriptor from(openRegularFile(path));
+    if (!from.isValid())
+        throw CocoaError::fileError(errno, path, CocoaError::Access::reading);
+    Descriptor to(openRegularFile(destination, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW));
+    if (!to.isValid())
+        throw CocoaError::fileError(errno, destination, CocoaError::Access::writing);
+    std::uint8_t buffer[65536];
+    while (true) {
+        auto got = readSome(from.get(), buffer, sizeof buffer);
+        if (got < 0)
+            throw CocoaError::fileError(errno, path, CocoaError::Access::reading);
+        if (got == 0)
+            break;
+        if (writeAll(to.get(), buffer, static_cast<std::size_t>(got)) < 0)
+            throw CocoaError::fileError(errno, destination, CocoaError::Access::writing);
+    }
+    if (int error = to.close())
+        throw CocoaError::fileError(error, destination, CocoaError::Access::writing);
 }
 
 AtomicWriter::AtomicWriter(std::string path)

@@ -38,6 +38,19 @@ ssize_t readFully(int descriptor, void* into, std::size_t count, std::uint64_t o
 ssize_t writeAll(int descriptor, const void* bytes, std::size_t count);
 
 Data readFile(const std::string& path);
+
+// Files in folders that other programs write (a sync folder, a shared store, a plug-in) may be anything
+// a name can stand for. These open only a regular file: the open itself cannot wait (O_NONBLOCK, as a
+// FIFO put in the file's place would wait for a writer that never comes), and what is opened is checked
+// before it is used (O_NONBLOCK then cleared). `flags` are open's, 0 for reading (O_CLOEXEC and O_NOCTTY
+// are added); `mode` is for O_CREAT. Answers the descriptor, or -1 with errno set: EISDIR for a folder,
+// EINVAL for anything else that is no regular file.
+int openRegularFile(const std::string& path, int flags = 0, unsigned mode = ownerOnlyFileMode);
+// readFile of such a file; what is no regular file is refused (EINVAL under the NSError).
+Data readRegularFile(const std::string& path);
+// Copies such a file to `destination` (made owner-only, or replaced when it is a regular file; a link
+// there is not followed); throws NSError naming the file that failed.
+void copyRegularFile(const std::string& path, const std::string& destination);
 // Atomic: the data goes to a fresh file beside the destination, is flushed to disk, and is renamed over
 // the destination; the directory is flushed after. On any failure the fresh file is removed and the
 // destination is as it was. A new file is owner-only; a file being replaced keeps its owner's

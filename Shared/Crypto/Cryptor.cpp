@@ -78,7 +78,9 @@ class Reader {
 public:
     explicit Reader(const Foundation::URL& url)
         : m_path(url.path().utf8())
-        , m_descriptor(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC))
+        // Sealed files lie in a folder the extension shares, and a file to seal is anyone's: only a
+        // regular file is read, and a FIFO under its name cannot hold the open up.
+        , m_descriptor(Foundation::FileIO::openRegularFile(m_path))
     {
         if (m_descriptor.get() < 0)
             throw Foundation::CocoaError::fileError(errno, m_path, Foundation::CocoaError::Access::reading);

@@ -149,7 +149,8 @@ AttachmentDataStore::AttachmentDataStore(const Basalwork::File::Location& locati
 {
     ::chmod(m_folderURL.path().c_str(), 0700);
     auto lockPath = m_folderURL.appendingPathComponent(lockFileName, false).path().utf8();
-    m_lockDescriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, Foundation::FileIO::ownerOnlyFileMode);
+    // The folder is shared with the extension: a link put in the lock's place is not followed.
+    m_lockDescriptor = Foundation::FileIO::openRegularFile(lockPath, O_RDWR | O_CREAT | O_NOFOLLOW, Foundation::FileIO::ownerOnlyFileMode);
     if (m_lockDescriptor < 0 || ::flock(m_lockDescriptor, LOCK_SH) != 0)
         log().error("Failed to lock the attachment store: %{public}s", std::strerror(errno));
 }
@@ -391,10 +392,7 @@ std::optional<Foundation::URL> AttachmentDataStore::encryptedFileURL(const Found
     if (int failure = Foundation::FileIO::makeDirectories(folder.path().utf8()))
         throw Foundation::CocoaError::fileError(failure, folder.path().utf8(), Foundation::CocoaError::Access::writing);
     auto destination = folder.appendingPathComponent(attachmentID + dataExtension, false);
-    std::error_code error;
-    std::filesystem::copy_file(source.path().utf8(), destination.path().utf8(), std::filesystem::copy_options::overwrite_existing, error);
-    if (error)
-        throw Foundation::CocoaError::fileError(error.value(), source.path().utf8(), Foundation::CocoaError::Access::reading);
+    Foundation::FileIO::copyRegularFile(source.path().utf8(), destination.path().utf8());
     ::chmod(destination.path().c_str(), Foundation::FileIO::ownerOnlyFileMode);
     return destination;
 }
@@ -407,9 +405,14 @@ void AttachmentDataStore::storeEncryptedFile(const Foundation::URL& fileURL, con
     if (m_cryptor->isUnlocked())
         m_cryptor->decryptHeader(fileURL, boundTo(attachmentID));
     auto temporary = m_folderURL.appendingPathComponent("." + Foundation::UUID().uuidString(), false);
-    std::filesystem::copy_file(fileURL.path().utf8(), temporary.path().utf8());
-    ::chmod(temporary.path().c_str(), Foundation::FileIO::ownerOnlyFileMode);
     std::error_code error;
+    try {
+        Foundation::FileIO::copyRegularFile(fileURL.path().utf8(), temporary.path().utf8());
+    } catch (...) {
+        std::filesystem::remove(temporary.path().utf8(), error);
+        throw;
+    }
+    ::chmod(temporary.path().c_str(), Foundation::FileIO::ownerOnlyFileMode);
     std::filesystem::rename(temporary.path().utf8(), destination.path().utf8(), error);
     if (error) {
         std::filesystem::remove(temporary.path().utf8(), error);
