@@ -34,12 +34,12 @@ std::shared_ptr<Foundation::NSObject> loadAppKitBridge(Foundation::Bundle& bundl
     if (!plugIn)
         return nullptr;
     // A damaged plug-in leaves the program running without the desktop's commands, said once.
-    auto absent = [](const char* reason) -> std::shared_ptr<Foundation::NSObject> {
-        log().error("Ostravane.bundle %{public}s: the desktop's commands are unavailable", std::string(reason));
+    auto absent = [](const std::string& reason) -> std::shared_ptr<Foundation::NSObject> {
+        log().error("Ostravane.bundle %{public}s: the desktop's commands are unavailable", reason);
         return nullptr;
     };
-    if (!plugIn->load())
-        return absent("did not load");
+    if (auto error = Foundation::catchError([&] { plugIn->loadAndReturnError(); }))
+        return absent("did not load (" + error->localizedDescription() + ")");
     auto principalClass = plugIn->principalClass();
     if (!principalClass)
         return absent("names no principal class its code has");

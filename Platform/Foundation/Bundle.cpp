@@ -1,13 +1,21 @@
 #include "Platform/Foundation/Bundle.hpp"
 
+#include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/JSONView.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Platform/Foundation/NSError.hpp"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace Foundation {
 namespace {
@@ -61,14 +69,58 @@ std::optional<PropertyListValue> propertyList(const JSONView& json)
 
 std::optional<Bundle::InfoDictionary> readInfoDictionary(const std::filesystem::path& folder)
 {
-    std::ifstream file(folder / "Info.json", std::ios::binary);
-    if (!file)
+    std::string text;
+    try {
+        text = std::string(FileIO::readRegularFile((folder / "Info.json").string()).view());
+    } catch (const Error&) {
         return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
     auto document = JSONDocument::tryParse(text);
     if (!document || !JSONView(*document).isObject())
         return std::nullopt;
     return propertyList(JSONView(*document))->as<Bundle::InfoDictionary>();
+}
+
+// NSCocoaErrorDomain's codes for code that is refused and code that does not load.
+constexpr std::int64_t executableNotLoadableError = 3584;
+constexpr std::int64_t executableLoadError = 3587;
+
+NSError loadError(std::int64_t code, const std::string& path, const std::string& why)
+{
+    return NSError("NSCocoaErrorDomain", code, {{NSLocalizedDescriptionKey, why}, {"NSBundlePath", path}});
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// Whoever may change a file or a folder on the way to a plug-in's code decides what that code is: only
+// this user and root may.
+bool isOwnedByUserOrRoot(const struct stat& status)
+{
+    return status.st_uid == ::geteuid() || status.st_uid == 0;
 }
 
 } // namespace
@@ -150,29 +202,74 @@ bool Bundle::isLoaded() const
 
 bool Bundle::load()
 {
+    auto error = catchError([&] { loadAndReturnError(); });
+    if (error)
+        log().debug("%{public}s did not load: %{public}s", m_path, error->localizedDescription());
+    return !error;
+}
+
+void Bundle::loadAndReturnError()
+{
     std::lock_guard lock(m_loadMutex);
     if (m_handle)
-        return true;
+        return;
+    auto refused = [&](const std::string& why) { return loadError(executableNotLoadableError, m_path, why); };
     auto executable = object("CFBundleExecutable");
     auto name = executable ? executable->as<String>() : std::nullopt;
-    if (!name || name->isEmpty()) {
-        log().debug("%{public}s names no executable", m_path);
-        return false;
+    if (!name || name->isEmpty() || name->utf8().find('\0') != std::string::npos)
+        throw refused("it names no executable");
+    auto relative = std::filesystem::path(name->utf8()).lexically_normal();
+    if (relative.empty() || relative.is_absolute() || !relative.has_filename()
+        || std::any_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".." || part == "."; }))
+        throw refused("it names an executable outside its folder");
+
+    // The code is reached one name at a time from the bundle's folder, no name a link, each folder on the
+    // way and the file itself checked as opened: what is loaded is the file checked, wherever the names
+    // lead meanwhile.
+    auto checkedFolder = [&](int descriptor, const std::string& shown) {
+        Descriptor folder(descriptor);
+        struct stat status {};
+        if (folder.get() < 0)
+            throw refused(shown + (errno == ELOOP || errno == ENOTDIR ? " is a link or no folder" : " cannot be opened: " + std::string(std::strerror(errno))));
+        if (::fstat(folder.get(), &status) != 0 || !S_ISDIR(status.st_mode))
+            throw refused(shown + " is no folder");
+        if (!isOwnedByUserOrRoot(status))
+            throw refused(shown + " belongs to another user");
+        if (status.st_mode & S_IWOTH)
+            throw refused(shown + " can be written by others");
+        return folder.release();
+    };
+    auto bundleFolder = m_path;
+    while (bundleFolder.size() > 1 && bundleFolder.back() == '/')
+        bundleFolder.pop_back();
+    Descriptor folder(checkedFolder(::open(bundleFolder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), "its folder"));
+    auto parts = std::vector<std::filesystem::path>(relative.begin(), relative.end());
+    for (std::size_t index = 0; index + 1 < parts.size(); ++index) {
+        int next = ::openat(folder.get(), parts[index].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        folder.reset(checkedFolder(next, "its folder " + parts[index].string()));
     }
-    auto path = (std::filesystem::path(m_path) / std::string(name->view())).lexically_normal();
-    auto relative = path.lexically_relative(std::filesystem::path(m_path).lexically_normal());
-    if (relative.empty() || *relative.begin() == "..") {
-        log().debug("%{public}s names an executable outside its folder", m_path);
-        return false;
-    }
+    const auto shown = "its code " + relative.string();
+    Descriptor code(::openat(folder.get(), parts.back().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (code.get() < 0)
+        throw refused(shown + (errno == ELOOP ? " is a link" : " cannot be opened: " + std::string(std::strerror(errno))));
+    if (::fstat(code.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        throw refused(shown + " is not a regular file");
+    if (!isOwnedByUserOrRoot(status))
+        throw refused(shown + " belongs to another user");
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
+        throw refused(shown + " can be written by others");
+
+    // Loaded through the descriptor checked. The descriptor stays open as long as the code stays loaded
+    // (for good): the loader knows the code by that name, which must not come to mean another file.
     // Local binding: two plug-ins may export the same entry point.
-    m_handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto opened = "/proc/self/fd/" + std::to_string(code.get());
+    m_handle = dlopen(opened.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
         const char* error = dlerror();
-        log().debug("%{public}s did not load: %{public}s", m_path, std::string(error ? error : "unknown error"));
-        return false;
+        throw loadError(executableLoadError, m_path, shown + " did not load: " + std::string(error ? error : "unknown error"));
     }
-    return true;
+    code.release();
 }
 
 std::optional<AnyClass> Bundle::principalClass()

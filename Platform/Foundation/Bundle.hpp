@@ -48,6 +48,11 @@ public:
 
     // Loads the code; false when the bundle names none, or it does not load. Safe from any thread.
     bool load();
+    // The same, throwing NSError (NSCocoaErrorDomain) that says why the code was not loaded. Code is
+    // loaded only from a regular file inside the bundle's folder, reached without following a link (the
+    // folder itself included), owned by the user or root and writable by nobody else, through folders
+    // owned by the user or root that others cannot write.
+    void loadAndReturnError();
     bool isLoaded() const;
     // Loads the code first; none when that fails, when the bundle names no principal class, or when the
     // code does not answer for it.

@@ -1,11 +1,14 @@
 #include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/MethodTable.hpp"
+#include "Platform/Foundation/NSError.hpp"
 #include "Tests/Support/Files.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Foundation;
 
@@ -37,8 +40,12 @@ std::string makePlugInBundle(const std::string& name, const std::string& library
 {
     auto folder = std::filesystem::path(FileManager::defaultManager()->temporaryDirectory().path().utf8()) / "PlugIns" / name;
     std::filesystem::create_directories(folder);
-    if (!library.empty())
+    if (!library.empty()) {
         std::filesystem::copy_file(library, folder / "Code.so", std::filesystem::copy_options::skip_existing);
+        // Whatever the umask, as the build leaves a plug-in.
+        std::filesystem::permissions(folder / "Code.so", std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
+    }
     TestSupport::writeText(folder / "Info.json", info);
     return folder.string();
 }
@@ -86,4 +93,76 @@ TEST(Bundle, CodeThatIsMissingBrokenOrOutsideTheFolderDoesNotLoad)
 
     auto outside = Bundle::atPath(makePlugInBundle("Outside.bundle", "", R"({"CFBundleExecutable": "../Answering.bundle/Code.so"})"));
     EXPECT_FALSE(outside->load());
+}
+
+// Whoever can change a plug-in's code, or the folder it lies in, runs code in the program. Before, a link
+// to code elsewhere loaded, and so did code others could write.
+TEST(Bundle, CodeLoadsOnlyFromARegularFileInsideItsFolderThatOnlyItsUserCanChange)
+{
+    namespace fs = std::filesystem;
+    const std::string info = R"({"CFBundleExecutable": "Code.so", "NSPrincipalClass": "AnsweringPrincipal"})";
+    const auto elsewhere = fs::path(makePlugInBundle("Elsewhere.bundle", ANSWERING_TEST_PLUGIN, info));
+    auto refuses = [](const std::string& path, const std::string& why) {
+        auto bundle = Bundle::atPath(path);
+        ASSERT_NE(bundle, nullptr) << path;
+        try {
+            bundle->loadAndReturnError();
+            ADD_FAILURE() << path << " loaded";
+        } catch (const NSError& error) {
+            EXPECT_NE(error.localizedDescription().find(why), std::string::npos) << path << ": " << error.localizedDescription();
+        }
+        EXPECT_FALSE(bundle->isLoaded()) << path;
+        EXPECT_FALSE(bundle->load()) << path;
+        EXPECT_FALSE(bundle->principalClass()) << path;
+    };
+
+    auto linkedCode = fs::path(makePlugInBundle("LinkedCode.bundle", "", info));
+    fs::create_symlink(elsewhere / "Code.so", linkedCode / "Code.so");
+    refuses(linkedCode, "its code Code.so is a link");
+
+    const auto linkedFolder = elsewhere.parent_path() / "LinkedFolder.bundle";
+    fs::create_symlink(elsewhere, linkedFolder);
+    refuses(linkedFolder, "its folder is a link");
+
+    auto linkedInside = fs::path(makePlugInBundle("LinkedInside.bundle", "", R"({"CFBundleExecutable": "Contents/Code.so"})"));
+    fs::create_symlink(elsewhere, linkedInside / "Contents");
+    refuses(linkedInside, "its folder Contents is a link");
+
+    auto fifo = fs::path(makePlugInBundle("FIFO.bundle", "", info));
+    ASSERT_EQ(::mkfifo((fifo / "Code.so").c_str(), 0600), 0);
+    refuses(fifo, "is not a regular file");
+    auto folderCode = fs::path(makePlugInBundle("FolderCode.bundle", "", info));
+    fs::create_directories(folderCode / "Code.so");
+    refuses(folderCode, "is not a regular file");
+
+    for (auto perms : {fs::perms::group_write, fs::perms::others_write}) {
+        auto writable = fs::path(makePlugInBundle("WritableCode.bundle", ANSWERING_TEST_PLUGIN, info));
+        fs::permissions(writable / "Code.so", perms, fs::perm_options::add);
+        refuses(writable, "its code Code.so can be written by others");
+        fs::permissions(writable / "Code.so", perms, fs::perm_options::remove);
+    }
+    auto openFolder = fs::path(makePlugInBundle("OpenFolder.bundle", ANSWERING_TEST_PLUGIN, info));
+    fs::permissions(openFolder, fs::perms::others_write, fs::perm_options::add);
+    refuses(openFolder, "its folder can be written by others");
+
+    // Only root can give a file away.
+    if (::geteuid() == 0) {
+        auto foreignCode = fs::path(makePlugInBundle("ForeignCode.bundle", ANSWERING_TEST_PLUGIN, info));
+        ASSERT_EQ(::chown((foreignCode / "Code.so").c_str(), 65534, 65534), 0);
+        refuses(foreignCode, "its code Code.so belongs to another user");
+        auto foreignFolder = fs::path(makePlugInBundle("ForeignFolder.bundle", ANSWERING_TEST_PLUGIN, info));
+        ASSERT_EQ(::chown(foreignFolder.c_str(), 65534, 65534), 0);
+        refuses(foreignFolder, "its folder belongs to another user");
+    }
+
+    // The user's own code in a folder only its group shares loads, nested or not.
+    fs::permissions(openFolder, fs::perms::others_write, fs::perm_options::remove);
+    fs::permissions(openFolder, fs::perms::group_write, fs::perm_options::add);
+    auto grouped = Bundle::atPath(openFolder.string());
+    EXPECT_NO_THROW(grouped->loadAndReturnError());
+    EXPECT_TRUE(grouped->principalClass());
+    auto nested = fs::path(makePlugInBundle("Nested.bundle", "", R"({"CFBundleExecutable": "Contents/./Code.so", "NSPrincipalClass": "AnsweringPrincipal"})"));
+    fs::create_directories(nested / "Contents");
+    fs::copy_file(elsewhere / "Code.so", nested / "Contents" / "Code.so", fs::copy_options::skip_existing);
+    EXPECT_TRUE(Bundle::atPath(nested.string())->principalClass());
 }

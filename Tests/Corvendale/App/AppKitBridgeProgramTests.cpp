@@ -33,7 +33,8 @@ protected:
         std::filesystem::create_directories(folder / "PlugIns");
         std::filesystem::copy_file(std::filesystem::path(CORVENDALE_SOURCE_DIR) / "Corvendale" / "Info.json", folder / "Info.json",
                                    std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::create_directory_symlink(OSTRAVANE_BUNDLE, folder / "PlugIns" / "Ostravane.bundle");
+        // A copy: a bundle folder that is a link loads nothing.
+        std::filesystem::copy(OSTRAVANE_BUNDLE, folder / "PlugIns" / "Ostravane.bundle", std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
         // The services load the plug-in from the main bundle once, as the program starts.
         Foundation::Bundle::setMain(Foundation::Bundle::atPath(folder.string()));
         prepare();

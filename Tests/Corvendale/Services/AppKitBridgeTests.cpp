@@ -23,6 +23,9 @@ std::shared_ptr<Foundation::Bundle> applicationWithPlugIn(const std::string& nam
         std::filesystem::create_directories(plugIn);
         // Never over a copy already loaded: the mapped code would change under the process.
         std::filesystem::copy_file(library, plugIn / "Ostravane.so", std::filesystem::copy_options::skip_existing);
+        // Whatever the umask, as the build leaves the plug-in.
+        std::filesystem::permissions(plugIn / "Ostravane.so", std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove);
         TestSupport::writeText(plugIn / "Info.json", R"({"CFBundleExecutable": "Ostravane.so", "NSPrincipalClass": ")" + principal + "\"}");
     }
     return Foundation::Bundle::atPath(folder.string());
@@ -81,6 +84,29 @@ TEST(AppKitBridgeLoader, ADamagedPlugInGivesNoBridgeWithOneLineInTheLog)
         EXPECT_EQ(records[0].category, "AppKitBridge") << damage;
         EXPECT_EQ(records[0].type, Foundation::OSLogType::error) << damage;
         EXPECT_NE(records[0].message.find("Ostravane.bundle"), std::string::npos) << records[0].message;
+    }
+}
+
+// Code that someone else could have put in place is not run: the program goes on without the plug-in,
+// and the one line says why.
+TEST(AppKitBridgeLoader, APlugInOthersCouldHaveChangedIsRefusedWithOneLineSayingWhy)
+{
+    namespace fs = std::filesystem;
+    const std::string real = std::string(OSTRAVANE_BUNDLE) + "/Ostravane.so";
+    auto linked = applicationWithPlugIn("LinkedCode.app", "", "");
+    auto linkedPlugIn = fs::path(linked->builtInPlugInsPath()) / "Ostravane.bundle";
+    fs::create_directories(linkedPlugIn);
+    fs::create_symlink(real, linkedPlugIn / "Ostravane.so");
+    TestSupport::writeText(linkedPlugIn / "Info.json", R"({"CFBundleExecutable": "Ostravane.so", "NSPrincipalClass": "AppKitPrincipal"})");
+    auto open = applicationWithPlugIn("OpenFolder.app", real, "AppKitPrincipal");
+    fs::permissions(fs::path(open->builtInPlugInsPath()) / "Ostravane.bundle", fs::perms::others_write, fs::perm_options::add);
+
+    for (const auto& [application, why] : {std::pair {linked, "its code Ostravane.so is a link"}, std::pair {open, "its folder can be written by others"}}) {
+        auto records = loggedWhileLoading(application);
+        ASSERT_EQ(records.size(), 1u) << why;
+        EXPECT_EQ(records[0].category, "AppKitBridge");
+        EXPECT_EQ(records[0].type, Foundation::OSLogType::error);
+        EXPECT_NE(records[0].message.find(why), std::string::npos) << records[0].message;
     }
 }
 
