@@ -334,6 +334,11 @@ struct SplitText {
 
 constexpr auto npos = TextWindow::npos;
 
+// A part of a batch past what a writer makes: the whole is refused before that part is read into memory.
+struct PartTooLarge {
+    const char* what;
+};
+
 std::uint64_t skipSpace(TextWindow& text, std::uint64_t at)
 {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t'))
@@ -398,9 +403,10 @@ std::uint64_t splitList(TextWindow& text, std::uint64_t at, std::vector<SplitTex
         return at + 1;
     while (true) {
         auto end = skipValue(text, at);
-        // A change longer than a length holds is no change of ours.
-        if (end == npos || end - at > std::numeric_limits<std::uint32_t>::max())
+        if (end == npos)
             return npos;
+        if (end - at > ChangeBatch::maximumChangeSize)
+            throw PartTooLarge {"a change is larger than the 4 MiB one may hold"};
         elements.push_back({at, static_cast<std::uint32_t>(end - at)});
         at = skipSpace(text, end);
         if (at < text.size() && text[at] == ',') {
@@ -455,6 +461,10 @@ std::optional<SplitText> splitChanges(TextWindow& text, std::uint64_t begin)
     }
     if (skipSpace(text, at) != text.size())
         return std::nullopt;
+    // What is not a change is read whole: the head, what a snapshot covers, its deleted zones.
+    auto restSize = list && text[list->first] == '[' ? (list->first - begin) + (text.size() - list->second) : text.size() - begin;
+    if (restSize > ChangeBatch::maximumBatchSize)
+        throw PartTooLarge {"what it holds besides its changes is larger than the 64 MiB a batch may hold"};
     if (!list || text[list->first] != '[') {
         split.changes.clear();
         split.rest = text.copy(begin, text.size());
@@ -507,12 +517,17 @@ std::string ChangeBatch::fileName(const std::string& device, std::int64_t sequen
     return device + "-" + std::to_string(sequence) + std::string(isSnapshot ? snapshotExtension : batchExtension);
 }
 
-std::optional<ChangeBatch::Name> ChangeBatch::parseFileName(std::string_view fileName, std::string_view knownDevice)
+namespace {
+
+enum class NameReading { notABatch, pastLargest, read };
+
+NameReading readFileName(std::string_view fileName, std::string_view knownDevice, ChangeBatch::Name& read)
 {
+    constexpr auto notABatch = NameReading::notABatch;
     auto name = fileName;
     bool isSnapshot = name.ends_with(snapshotExtension);
     if (!isSnapshot && !name.ends_with(batchExtension))
-        return std::nullopt;
+        return notABatch;
     name.remove_suffix(isSnapshot ? snapshotExtension.size() : batchExtension.size());
     // "<device>-<sequence>": the sequence is the digits after the last dash, without a leading zero.
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
@@ -520,20 +535,39 @@ std::optional<ChangeBatch::Name> ChangeBatch::parseFileName(std::string_view fil
     while (digitsStart > 0 && isDigit(name[digitsStart - 1]))
         --digitsStart;
     if (digitsStart == name.size() || digitsStart < 2 || name[digitsStart - 1] != '-' || name[digitsStart] == '0')
-        return std::nullopt;
+        return notABatch;
     auto device = name.substr(0, digitsStart - 1);
     if (device != knownDevice) {
         for (char c : device) {
             if (!(isDigit(c) || (c >= 'a' && c <= 'f')))
-                return std::nullopt;
+                return notABatch;
         }
     }
     auto digits = name.substr(digitsStart);
     std::int64_t sequence = 0;
     auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), sequence);
+    if (error == std::errc::result_out_of_range || (error == std::errc() && sequence > ChangeBatch::maximumCounter))
+        return NameReading::pastLargest;
     if (error != std::errc() || end != digits.data() + digits.size())
+        return notABatch;
+    read = ChangeBatch::Name {device, sequence, isSnapshot};
+    return NameReading::read;
+}
+
+} // namespace
+
+std::optional<ChangeBatch::Name> ChangeBatch::parseFileName(std::string_view fileName, std::string_view knownDevice)
+{
+    Name name;
+    if (readFileName(fileName, knownDevice, name) != NameReading::read)
         return std::nullopt;
-    return Name {device, sequence, isSnapshot};
+    return name;
+}
+
+bool ChangeBatch::isNamedPastLargest(std::string_view fileName)
+{
+    Name name;
+    return readFileName(fileName, {}, name) == NameReading::pastLargest;
 }
 
 Foundation::Data ChangeBatch::encoded(const std::string& container, const std::string& account, const AssetNamer& namer,
@@ -599,44 +633,65 @@ ChangeBatch::Encoder::Encoder(const ChangeBatch& batch, const std::string& conta
 
 ChangeBatch::Encoder::~Encoder() = default;
 
+namespace {
+
+void encodeChange(Foundation::JSONStreamWriter& writer, const ChangeBatch::Change& change, const ChangeBatch::AssetNamer& namer)
+{
+    using Change = ChangeBatch::Change;
+    writer.key("change").string(kindName(change.kind))
+        .key("zone").string(change.zoneID.zoneName().utf8())
+        .key("owner").string(change.zoneID.ownerName().utf8());
+    if (change.kind != Change::Kind::deleteZone)
+        writer.key("incarnation").string(change.incarnation);
+    if (change.kind == Change::Kind::saveRecord || change.kind == Change::Kind::deleteRecord)
+        writer.key("name").string(change.recordName).key("type").string(change.recordType);
+    if (change.kind == Change::Kind::deleteRecord && change.deletedTag)
+        writer.key("deletedTag").string(*change.deletedTag);
+    if (change.kind == Change::Kind::saveRecord && change.savedOver)
+        writer.key("savedOver").string(*change.savedOver);
+    if (change.kind == Change::Kind::saveRecord) {
+        writer.key("replacesFields").boolean(change.replacesFields).key("fields").beginObject();
+        for (const auto& [key, value] : change.fields) {
+            writer.key(key);
+            if (value)
+                RecordCoding::encode(writer, *value, namer);
+            else
+                writer.null();
+        }
+        writer.endObject();
+    }
+    if (change.kept) {
+        if (change.kind == Change::Kind::saveRecord) {
+            writer.key("tag").string(change.kept->changeTag)
+                .key("created").real(change.kept->creationDate.timeIntervalSinceReferenceDate())
+                .key("modified").real(change.kept->modificationDate.timeIntervalSinceReferenceDate());
+            if (change.kept->replacedUnseen)
+                writer.key("replacedUnseen").boolean(true);
+        }
+        writer.key("batch").string(change.kept->batch);
+    }
+}
+
+} // namespace
+
+std::uint64_t ChangeBatch::encodedSize(const Change& change)
+{
+    // Assets are written by name, which is at most 255 bytes.
+    static const std::string longestAssetName(255, 'x');
+    Foundation::JSONStreamWriter writer;
+    writer.beginArray().beginObject();
+    encodeChange(writer, change, [](const CKAsset&) { return longestAssetName; });
+    writer.endObject().endArray();
+    return writer.text().size();
+}
+
 void ChangeBatch::Encoder::add(const std::vector<Change>& changes, std::vector<Span>* spans)
 {
     auto& writer = *m_writer;
     for (const auto& change : changes) {
         writer.beginObject();
         auto start = writer.text().size() - 1;
-        writer.key("change").string(kindName(change.kind))
-            .key("zone").string(change.zoneID.zoneName().utf8())
-            .key("owner").string(change.zoneID.ownerName().utf8());
-        if (change.kind != Change::Kind::deleteZone)
-            writer.key("incarnation").string(change.incarnation);
-        if (change.kind == Change::Kind::saveRecord || change.kind == Change::Kind::deleteRecord)
-            writer.key("name").string(change.recordName).key("type").string(change.recordType);
-        if (change.kind == Change::Kind::deleteRecord && change.deletedTag)
-            writer.key("deletedTag").string(*change.deletedTag);
-        if (change.kind == Change::Kind::saveRecord && change.savedOver)
-            writer.key("savedOver").string(*change.savedOver);
-        if (change.kind == Change::Kind::saveRecord) {
-            writer.key("replacesFields").boolean(change.replacesFields).key("fields").beginObject();
-            for (const auto& [key, value] : change.fields) {
-                writer.key(key);
-                if (value)
-                    RecordCoding::encode(writer, *value, m_namer);
-                else
-                    writer.null();
-            }
-            writer.endObject();
-        }
-        if (change.kept) {
-            if (change.kind == Change::Kind::saveRecord) {
-                writer.key("tag").string(change.kept->changeTag)
-                    .key("created").real(change.kept->creationDate.timeIntervalSinceReferenceDate())
-                    .key("modified").real(change.kept->modificationDate.timeIntervalSinceReferenceDate());
-                if (change.kept->replacedUnseen)
-                    writer.key("replacedUnseen").boolean(true);
-            }
-            writer.key("batch").string(change.kept->batch);
-        }
+        encodeChange(writer, change, m_namer);
         writer.endObject();
         if (spans) {
             auto text = std::string_view(writer.text()).substr(start);
@@ -685,6 +740,10 @@ ChangeBatch decodeText(const BatchText& source, std::size_t part, const std::str
     using Span = ChangeBatch::Span;
     std::string buffer;
     const auto size = source.size();
+    // Refused unread: a writer never makes one larger.
+    if (fileName.ends_with(snapshotExtension) ? size > ChangeBatch::maximumSnapshotSize : size > ChangeBatch::maximumBatchSize)
+        throw damaged(fileName, fileName.ends_with(snapshotExtension) ? "it is larger than the 4 GiB a snapshot may hold"
+                                                                      : "it is larger than the 64 MiB a batch may hold");
     std::uint64_t begin = 0;
     std::uint64_t end = size;
     auto headVersion = ChangeBatch::formatVersion;
@@ -712,7 +771,12 @@ ChangeBatch decodeText(const BatchText& source, std::size_t part, const std::str
             throw damaged(fileName, "its checksum does not match its contents");
     }
     TextWindow window(source, begin, end, part);
-    auto split = splitChanges(window, begin);
+    std::optional<SplitText> split;
+    try {
+        split = splitChanges(window, begin);
+    } catch (const PartTooLarge& tooLarge) {
+        throw damaged(fileName, tooLarge.what);
+    }
     if (!split)
         throw damaged(fileName, "it is not a change batch");
     auto document = Foundation::JSONDocument::tryParse(split->rest);
@@ -740,10 +804,14 @@ ChangeBatch decodeText(const BatchText& source, std::size_t part, const std::str
     batch.device = text(json, "device", fileName);
     batch.sequence = integer(json, "sequence", fileName);
     batch.clock = integer(json, "clock", fileName);
+    if (ChangeBatch::isNamedPastLargest(fileName))
+        throw damaged(fileName, "its sequence is past the largest a writer takes");
     auto name = ChangeBatch::parseFileName(fileName);
     if (!name || name->device != batch.device || name->sequence != batch.sequence || batch.clock < 0
         || name->isSnapshot != (version == ChangeBatch::snapshotFormatVersion))
         throw damaged(fileName, "its name does not match its contents");
+    if (batch.clock > ChangeBatch::maximumCounter)
+        throw damaged(fileName, "its clock is past the largest a writer takes");
     auto date = member(json, "date", fileName).number();
     if (!date)
         throw damaged(fileName, "\"date\" is not a number");

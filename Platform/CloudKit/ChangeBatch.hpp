@@ -40,6 +40,17 @@ struct ChangeBatch {
     // 3: snapshots. Plain batches keep version 2, so that earlier versions still read them.
     static constexpr std::int64_t snapshotFormatVersion = 3;
 
+    // Clocks and sequences are at most this (2^53): a save every microsecond for 285 years stays below
+    // it, so one more than any of them, and the distance between two, is always a number. A file that
+    // claims more is damaged, and its name alone counts for nothing.
+    static constexpr std::int64_t maximumCounter = std::int64_t(1) << 53;
+    // Files past these are refused before they are read, as imports are: a batch holds at most 64 MiB
+    // (a save of many large records is written as several), a snapshot, which holds every record, at
+    // most 4 GiB, and one change of either at most 4 MiB (a record's values are at most 1 MB).
+    static constexpr std::uint64_t maximumBatchSize = std::uint64_t(64) << 20;
+    static constexpr std::uint64_t maximumSnapshotSize = std::uint64_t(4) << 30;
+    static constexpr std::uint64_t maximumChangeSize = std::uint64_t(4) << 20;
+
     struct Order {
         std::int64_t clock = 0;
         std::string device;
@@ -188,12 +199,18 @@ struct ChangeBatch {
         bool isSnapshot = false;
     };
     // `knownDevice`, a device a name parsed before gave, is not checked again: a folder's names share a few.
+    // A sequence past `maximumCounter` is no batch's.
     static std::optional<Name> parseFileName(std::string_view fileName, std::string_view knownDevice = {});
+    // Whether the name is a batch's or snapshot's but for its sequence, past `maximumCounter`: a damaged
+    // file, reported as such rather than ignored as a stranger's.
+    static bool isNamedPastLargest(std::string_view fileName);
 
     // Asset values are written as the names of files in the database's asset folder.
     using AssetNamer = std::function<std::string(const CKAsset&)>;
     using AssetFinder = std::function<std::shared_ptr<CKAsset>(const std::string&)>;
 
+    // At least the bytes a change takes in a batch's text (what it is written with is counted too).
+    static std::uint64_t encodedSize(const Change& change);
     // With `spans`, where each change's text is in what it returns.
     Foundation::Data encoded(const std::string& container, const std::string& account, const AssetNamer& namer,
                              std::vector<Span>* spans = nullptr) const;

@@ -32,7 +32,16 @@ std::string sequenceFilePath(const std::string& databasePath)
 
 std::int64_t DatabaseFolder::nextSequence()
 {
-    return std::max(m_highestSequence[ServiceState::shared().deviceIdentifier()], keptSequence()) + 1;
+    const auto& device = ServiceState::shared().deviceIdentifier();
+    auto highest = std::max(m_highestSequence[device], keptSequence());
+    if (highest >= ChangeBatch::maximumCounter)
+        throw CKError(CKError::Code::internalError, "This installation has no sequence left in the container: a file there claims " + ChangeBatch::fileName(device, highest));
+    return highest + 1;
+}
+
+std::int64_t DatabaseFolder::nextClock() const
+{
+    return std::min(m_highestClock, ChangeBatch::maximumCounter - 1) + 1;
 }
 
 void DatabaseFolder::compactIfDue()
@@ -41,6 +50,9 @@ void DatabaseFolder::compactIfDue()
     for (const auto& [order, batch] : m_batches)
         changes += batch->changeCount();
     if (changes < std::max(changesBeforeSnapshot, m_state.recordCount()))
+        return;
+    // A snapshot of these records would not be read: the batches stay until there are fewer.
+    if (m_recordsTooManyToSnapshot && m_state.recordCount() >= *m_recordsTooManyToSnapshot)
         return;
     // What cannot be read or is missing is never written down as settled: it stays in its batches.
     if (!m_state.isWhole() || !damage(std::nullopt).empty())
@@ -67,8 +79,12 @@ void DatabaseFolder::compactIfDue()
     snapshot.snapshot->deletedZones = m_state.zoneDeletions();
     snapshot.snapshot->operationIDs.assign(m_operationIDs.begin(), m_operationIDs.end());
     snapshot.device = ServiceState::shared().deviceIdentifier();
-    snapshot.sequence = nextSequence();
-    snapshot.clock = m_highestClock + 1;
+    try {
+        snapshot.sequence = nextSequence();
+    } catch (const CKError&) {
+        return;
+    }
+    snapshot.clock = nextClock();
     snapshot.date = Foundation::Date::now();
     auto namer = [](const CKAsset& asset) { return fs::path(asset.fileURL()->path().utf8()).filename().string(); };
     const auto path = batchesPath() + "/" + snapshot.fileName();
@@ -79,11 +95,19 @@ void DatabaseFolder::compactIfDue()
     snapshot.source = source;
     DatabaseState based;
     ServiceState::shared().noteOwnBatch(path);
+    struct TooLarge {};
     try {
         AtomicFile::Writer file(path);
         ChangeBatch::Encoder encoder(snapshot, m_container, m_account, namer);
+        std::uint64_t written = 0;
+        auto append = [&](const std::string& text) {
+            written += text.size();
+            if (written > ChangeBatch::maximumSnapshotSize)
+                throw TooLarge {};
+            file.append(text);
+        };
         // Its checksum is known at the end; its length now.
-        file.append(encoder.head());
+        append(encoder.head());
         std::vector<const DatabaseState::Record*> savedRecords;
         std::vector<ChangeBatch::Span> spans;
         std::size_t changesWritten = 0;
@@ -107,7 +131,7 @@ void DatabaseFolder::compactIfDue()
             fields.clear();
             spans.clear();
             encoder.add(snapshot.changes, &spans);
-            file.append(encoder.take());
+            append(encoder.take());
             for (std::size_t index = 0; index < snapshot.changes.size(); ++index) {
                 snapshot.changes[index].fields.clear();
                 snapshot.changes[index].text = spans[index];
@@ -126,13 +150,16 @@ void DatabaseFolder::compactIfDue()
         // The last part, which for a snapshot of no changes is also the one that begins its state.
         writePart();
         encoder.finish();
-        file.append(encoder.take());
-        file.append(ChangeBatch::Encoder::tail);
+        append(encoder.take());
+        append(std::string(ChangeBatch::Encoder::tail));
         file.writeAt(0, encoder.head());
         file.commit();
         // The file as renamed into place: one found otherwise later was replaced since, and is read whole.
         if (auto stamp = OpenFile::stampOf(file.descriptor()))
             source->stamp = *stamp;
+    } catch (const TooLarge&) {
+        m_recordsTooManyToSnapshot = m_state.recordCount();
+        return;
     } catch (...) {
         // The batches stay as they are; the next save tries again.
         return;
@@ -206,7 +233,7 @@ std::int64_t DatabaseFolder::keptSequence()
             std::int64_t sequence = 0;
             auto digits = std::string_view(text).substr(newline + 1);
             auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), sequence);
-            if (error == std::errc() && sequence > 0)
+            if (error == std::errc() && sequence > 0 && sequence <= ChangeBatch::maximumCounter)
                 m_keptSequence = std::max(*m_keptSequence, sequence);
         }
     } catch (...) {

@@ -112,8 +112,12 @@ std::optional<DatabaseFolder::DatabaseChanges> DatabaseFolder::unchangedSinceSet
         auto name = std::string_view(listing).substr(start, end - start);
         start = end + 1;
         auto parsed = ChangeBatch::parseFileName(name);
-        if (!parsed)
+        if (!parsed) {
+            // Damage arrived: a read reports it.
+            if (ChangeBatch::isNamedPastLargest(name))
+                return std::nullopt;
             continue;
+        }
         ++listed;
         auto found = noted.find(name);
         if (found == noted.end() || !payload->seen.contains(parsed->device, parsed->sequence))

@@ -33,6 +33,8 @@ using Change = ChangeBatch::Change;
 
 // The most bytes of field values (assets not counted) one record may hold.
 constexpr std::size_t maximumRecordSize = 1'000'000;
+// What a batch's text takes besides its changes (its head, names and envelope), at most.
+constexpr std::uint64_t batchHeadRoom = 64 * 1024;
 // Records per round of a fetch that names no limit, so that its token moves forward as it goes.
 constexpr std::int64_t defaultRoundSize = 400;
 
@@ -113,6 +115,7 @@ void DatabaseFolder::parseListing()
 {
     m_listedDevices.clear();
     m_listedFiles.clear();
+    m_namedPastLargest.clear();
     // Devices are few: each listed name finds its own by the last one's, or among the others.
     std::map<std::string_view, std::uint32_t> deviceIndex;
     std::optional<std::pair<std::string_view, std::uint32_t>> lastDevice;
@@ -124,8 +127,11 @@ void DatabaseFolder::parseListing()
         start = end + 1;
         // Anything else a sync tool or a person leaves here (conflict copies, notes) is not ours.
         auto parsed = ChangeBatch::parseFileName(name, lastDevice ? lastDevice->first : std::string_view());
-        if (!parsed)
+        if (!parsed) {
+            if (ChangeBatch::isNamedPastLargest(name))
+                m_namedPastLargest.emplace_back(name);
             continue;
+        }
         if (!lastDevice || lastDevice->first != parsed->device) {
             auto [found, added] = deviceIndex.emplace(parsed->device, static_cast<std::uint32_t>(m_listedDevices.size()));
             if (added)
@@ -497,7 +503,7 @@ void DatabaseFolder::publish(ChangeBatch& batch)
     const auto& device = ServiceState::shared().deviceIdentifier();
     batch.device = device;
     batch.sequence = nextSequence();
-    batch.clock = m_highestClock + 1;
+    batch.clock = nextClock();
     batch.date = Foundation::Date::now();
     auto namer = [](const CKAsset& asset) { return fs::path(asset.fileURL()->path().utf8()).filename().string(); };
     auto path = batchesPath() + "/" + batch.fileName();
@@ -527,23 +533,28 @@ CKError::PartialErrors DatabaseFolder::damage(const std::optional<CKRecordZoneID
     CKError::PartialErrors errors;
     for (const auto& [name, unreadable] : m_unreadable)
         errors.emplace_back(Foundation::String(name), unreadable.error);
+    for (const auto& name : m_namedPastLargest) {
+        errors.emplace_back(Foundation::String(name), CKError(CKError::Code::internalError, "The change batch " + name
+                                                                  + " is damaged: its sequence is past the largest a writer takes").clone());
+    }
     // A sequence missing between two a device wrote is a batch the folder lost (or that has not
-    // arrived yet): installations that read it and those that did not now disagree.
+    // arrived yet): installations that read it and those that did not now disagree. A gap may be as
+    // wide as sequences go: it is walked a range at a time, what the snapshot holds (which may go) skipped.
     constexpr std::size_t mostReported = 20;
     std::size_t missing = 0;
     for (const auto& [device, sequences] : m_presentSequences) {
-        std::int64_t expected = *sequences.begin();
-        for (auto sequence : sequences) {
-            for (; expected < sequence && missing < mostReported; ++expected) {
-                // A batch the snapshot holds may go.
-                auto name = ChangeBatch::fileName(device, expected);
-                if (isCovered(name))
+        auto covered = m_base ? m_base->snapshot->covers.device(device) : SeenBatches::Device();
+        for (std::size_t index = 1; index < sequences.size() && missing < mostReported; ++index) {
+            for (auto expected = sequences[index - 1] + 1; expected < sequences[index] && missing < mostReported; ++expected) {
+                if (auto lastCovered = covered.lastOfRange(expected)) {
+                    expected = *lastCovered;
                     continue;
+                }
+                auto name = ChangeBatch::fileName(device, expected);
                 errors.emplace_back(Foundation::String(name),
                                     CKError(CKError::Code::internalError, "The change batch " + name + " is missing from the container").clone());
                 ++missing;
             }
-            expected = sequence + 1;
         }
     }
     for (const auto& id : m_state.zoneIDs()) {
@@ -703,23 +714,51 @@ DatabaseFolder::ModifyOutcome DatabaseFolder::modifyRecords(const ModifyRequest&
         }
     }
 
-    ChangeBatch batch;
-    batch.operationID = request.operationID;
-    for (auto& item : saves) {
-        if (item.error)
-            continue;
-        for (auto& [key, value] : item.change.fields) {
+    // A batch holds at most so much: a request of more is written as several, each whole, unless it must
+    // be written at once (atomic, or long-lived and so known by one batch).
+    std::vector<Item*> writing;
+    std::vector<std::uint64_t> sizes;
+    std::uint64_t total = 0;
+    for (auto* items : {&saves, &deletes}) {
+        for (auto& item : *items) {
+            if (item.error)
+                continue;
+            writing.push_back(&item);
+            sizes.push_back(ChangeBatch::encodedSize(item.change) + 1);
+            total += sizes.back();
+        }
+    }
+    constexpr std::uint64_t room = ChangeBatch::maximumBatchSize - batchHeadRoom;
+    if (total > room && (request.isAtomic || request.operationID))
+        throw CKError(CKError::Code::limitExceeded, "An atomic or long-lived request may hold at most 64 MiB of changes");
+    for (auto* item : writing) {
+        for (auto& [key, value] : item->change.fields) {
             if (value)
                 value = m_assets.importing(*value);
         }
-        batch.changes.push_back(item.change);
     }
-    for (const auto& item : deletes) {
-        if (!item.error)
-            batch.changes.push_back(item.change);
+    for (std::size_t first = 0; first < writing.size();) {
+        ChangeBatch batch;
+        batch.operationID = request.operationID;
+        std::uint64_t size = 0;
+        auto last = first;
+        for (; last < writing.size() && (last == first || size + sizes[last] <= room); ++last) {
+            size += sizes[last];
+            batch.changes.push_back(writing[last]->change);
+        }
+        try {
+            publish(batch);
+        } catch (...) {
+            // What earlier batches hold is saved; the rest is not.
+            if (first == 0)
+                throw;
+            auto error = Foundation::currentError();
+            for (auto index = first; index < writing.size(); ++index)
+                writing[index]->error = error;
+            break;
+        }
+        first = last;
     }
-    if (!batch.changes.empty())
-        publish(batch);
 
     for (const auto& item : saves) {
         if (item.error)

@@ -69,8 +69,11 @@ public:
     };
     // The most items one request may hold.
     static constexpr std::size_t maximumItemsPerRequest = 400;
-    // Throws CKError limitExceeded for a request over the limit, or the file system's error when the
-    // batch cannot be written (then nothing was saved). `zoneFailure` fails the items of its zones.
+    // Throws CKError limitExceeded for a request over the limit (400 items; for an atomic or long-lived
+    // request, more changes than one batch holds), or the file system's error when the batch cannot be
+    // written (then nothing was saved). Another request larger than a batch is written as several; one
+    // that cannot be written after the first fails the items it holds. `zoneFailure` fails the items of
+    // its zones.
     ModifyOutcome modifyRecords(const ModifyRequest& request, const std::optional<CKSimulation::Failure>& zoneFailure = {});
 
     struct ZoneOutcome {
@@ -163,9 +166,16 @@ private:
     bool isCovered(const std::string& name) const;
     // Gives the batch its name and clock, writes it and applies it. With the lock held.
     void publish(ChangeBatch& batch);
+    // Throws CKError internalError when this device's sequences are used up (a file of the folder
+    // claims the largest one).
     std::int64_t nextSequence();
+    // One more than the highest clock seen, up to the largest: past a file that claims it, batches keep
+    // the order of their devices and sequences.
+    std::int64_t nextClock() const;
     // With the lock held, after a publish: writes a snapshot when the batches past the last one are many.
     void compactIfDue();
+    // A snapshot is never written larger than a reader takes one: the number of records that made it so.
+    std::optional<std::size_t> m_recordsTooManyToSnapshot;
     // A snapshot's part holds a few records of every batch, far apart: each text is read alone rather
     // than every file read through for every part.
     static constexpr std::uint64_t snapshotPartGapReadThrough = 4 * 1024;
@@ -261,6 +271,8 @@ private:
         };
     };
     std::vector<std::string> m_listedDevices;
+    // Names of batches whose sequence is past the largest: damage, reported until they go.
+    std::vector<std::string> m_namedPastLargest;
     std::vector<ListedFile> m_listedFiles;
     std::string_view nameOf(const ListedFile& file) const { return std::string_view(m_listing).substr(file.nameStart, file.nameLength); }
     // Parses `m_listing` into the files above, and notes the sequences present.

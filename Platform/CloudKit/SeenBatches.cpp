@@ -39,6 +39,17 @@ bool SeenBatches::Device::contains(std::int64_t sequence) const
     return after != m_ranges->begin() && std::prev(after)->second >= sequence;
 }
 
+std::optional<std::int64_t> SeenBatches::Device::lastOfRange(std::int64_t sequence) const
+{
+    if (!m_ranges)
+        return std::nullopt;
+    auto after = std::upper_bound(m_ranges->begin(), m_ranges->end(), sequence,
+                                  [](std::int64_t value, const auto& range) { return value < range.first; });
+    if (after == m_ranges->begin() || std::prev(after)->second < sequence)
+        return std::nullopt;
+    return std::prev(after)->second;
+}
+
 void SeenBatches::insert(const std::string& fileName)
 {
     auto name = ChangeBatch::parseFileName(fileName);
@@ -136,7 +147,8 @@ std::optional<SeenBatches> SeenBatches::decode(const Foundation::JSONView& json)
                 return std::nullopt;
             auto first = range[0].int64();
             auto last = range[1].int64();
-            if (!first || !last || *first <= previous + (list.empty() ? 0 : 1) || *last < *first)
+            // In order, apart, and no sequence a writer could not have taken.
+            if (!first || !last || *first <= previous + (list.empty() ? 0 : 1) || *last < *first || *last > ChangeBatch::maximumCounter)
                 return std::nullopt;
             list.emplace_back(*first, *last);
             previous = *last;

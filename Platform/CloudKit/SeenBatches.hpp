@@ -28,6 +28,8 @@ public:
     class Device {
     public:
         bool contains(std::int64_t sequence) const;
+        // The last sequence of the run seen that holds `sequence`; nothing when it was not seen.
+        std::optional<std::int64_t> lastOfRange(std::int64_t sequence) const;
 
     private:
         friend class SeenBatches;

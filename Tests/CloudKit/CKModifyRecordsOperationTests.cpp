@@ -1,6 +1,7 @@
 #include "Tests/CloudKit/CloudKitFixture.hpp"
 
 #include "Platform/CloudKit/CKAsset.hpp"
+#include "Platform/CloudKit/ChangeBatch.hpp"
 #include "Platform/Foundation/NSKeyedArchiver.hpp"
 #include "Platform/Foundation/NSKeyedUnarchiver.hpp"
 #include "Tests/Support/Files.hpp"
@@ -101,6 +102,43 @@ TEST_F(CKModifyRecordsOperationTests, RequestsOverTheLimitAreRefusedWhole)
     EXPECT_EQ(ckErrorCode(*outcome.result->failureError()), CKError::Code::limitExceeded);
     records.pop_back();
     EXPECT_TRUE(modify(database(), records).result->isSuccess());
+}
+
+// No reader takes a batch past its bound: a request of more goes out as several, each of them whole, or
+// is refused whole when it must be one.
+TEST_F(CKModifyRecordsOperationTests, ARequestLargerThanABatchHoldsIsWrittenAsSeveralOrRefusedWhole)
+{
+    // Records enough that the large ones do not make a snapshot due, which would take their batches' place.
+    std::vector<std::shared_ptr<CKRecord>> small;
+    for (int i = 0; i < 200; ++i)
+        small.push_back(entry("S" + std::to_string(i), zoneID, "x"));
+    ASSERT_TRUE(modify(database(), small).result->isSuccess());
+    auto before = TestSupport::entryNames(batchesFolder());
+    std::vector<std::shared_ptr<CKRecord>> records;
+    for (int i = 0; i < 68; ++i) {
+        auto record = entry("E" + std::to_string(i), zoneID, "x");
+        record->setObject(String(std::string(999'000, static_cast<char>('a' + i % 26))), "notes");
+        records.push_back(record);
+    }
+    auto atomic = modify(database(), records);
+    EXPECT_TRUE(atomic.saves.empty());
+    EXPECT_EQ(ckErrorCode(*atomic.result->failureError()), CKError::Code::limitExceeded);
+    EXPECT_EQ(TestSupport::entryNames(batchesFolder()), before);
+
+    auto outcome = modify(database(), records, {}, Policy::changedKeys, false);
+    ASSERT_TRUE(outcome.result->isSuccess());
+    EXPECT_EQ(outcome.saves.size(), records.size());
+    auto names = TestSupport::entryNames(batchesFolder());
+    EXPECT_EQ(names.size(), before.size() + 2);
+    for (const auto& name : names)
+        EXPECT_LE(std::filesystem::file_size(batchesFolder() / name), ChangeBatch::maximumBatchSize) << name;
+    auto fetched = fetchChanges(database(), zoneID, nullptr);
+    ASSERT_EQ(fetched.changed.size(), small.size() + records.size());
+    for (const auto& record : fetched.changed) {
+        if (record->recordID().recordName().utf8().starts_with("E")) {
+            EXPECT_EQ(record->object("notes")->as<String>()->utf8().size(), 999'000u);
+        }
+    }
 }
 
 TEST_F(CKModifyRecordsOperationTests, AssetsAreCopiedIntoTheContainer)

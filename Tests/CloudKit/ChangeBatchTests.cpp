@@ -4,11 +4,16 @@
 #include "Platform/CloudKit/ChangeBatch.hpp"
 #include "Platform/CloudKit/DatabaseState.hpp"
 #include "Platform/CloudKit/OpenFile.hpp"
+#include "Platform/CloudKit/SeenBatches.hpp"
+#include "Platform/Foundation/JSONDocument.hpp"
+#include "Platform/Foundation/JSONView.hpp"
 #include "Tests/Support/Files.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -452,7 +457,7 @@ TEST(ChangeBatchTests, AFileReadAPartAtATimeGivesWhatItsWholeTextGives)
 TEST(ChangeBatchTests, OnlyTheNamesWritersGiveAreBatchesOrSnapshots)
 {
     for (bool isSnapshot : {false, true}) {
-        for (std::int64_t sequence : {std::int64_t(1), std::int64_t(10), std::int64_t(2127), std::numeric_limits<std::int64_t>::max()}) {
+        for (std::int64_t sequence : {std::int64_t(1), std::int64_t(10), std::int64_t(2127), ChangeBatch::maximumCounter}) {
             auto name = ChangeBatch::fileName(device, sequence, isSnapshot);
             for (const auto& known : {std::string(), device, std::string(32, 'a')}) {
                 auto parsed = ChangeBatch::parseFileName(name, known);
@@ -465,10 +470,18 @@ TEST(ChangeBatchTests, OnlyTheNamesWritersGiveAreBatchesOrSnapshots)
     }
     for (const char* name : {"ab-0.batch", "ab-07.batch", "ab-.batch", "-7.batch", "ab7.batch", "AB-7.batch", "ab-c-7.batch", "ab-7x.batch",
                              "ab-x7.batch", "ab- 7.batch", "ab-+7.batch", "ab--7.batch", "ab-7.batch.tmp", "ab-7.Batch", "ab-7", ".batch",
-                             "ab-7 (conflicted copy).batch", "ab-9223372036854775808.batch", "ab-99999999999999999999.snapshot"}) {
+                             "ab-7 (conflicted copy).batch"}) {
         EXPECT_FALSE(ChangeBatch::parseFileName(name)) << name;
         // A device known from another name is still taken only from this one.
         EXPECT_FALSE(ChangeBatch::parseFileName(name, "ab")) << name;
+        EXPECT_FALSE(ChangeBatch::isNamedPastLargest(name)) << name;
+    }
+    // A sequence no writer takes is a damaged batch's, not another program's file.
+    for (const auto& name : {ChangeBatch::fileName("ab", ChangeBatch::maximumCounter + 1), ChangeBatch::fileName("ab", std::numeric_limits<std::int64_t>::max(), true),
+                             std::string("ab-9223372036854775808.batch"), std::string("ab-99999999999999999999.snapshot")}) {
+        EXPECT_FALSE(ChangeBatch::parseFileName(name)) << name;
+        EXPECT_FALSE(ChangeBatch::parseFileName(name, "ab")) << name;
+        EXPECT_TRUE(ChangeBatch::isNamedPastLargest(name)) << name;
     }
 }
 
@@ -658,4 +671,91 @@ TEST(ChangeBatchTests, AStateTakenAPartAtATimeIsTheStateTakenWhole)
     state.applyPart(empty, 0);
     EXPECT_EQ(state.zoneIDs().size(), 1u);
     EXPECT_EQ(state.zoneDeletions().size(), 2u);
+}
+
+// A clock or sequence past what any writer takes is damage: one more than it, or a range up to it, must
+// stay a number for every installation that reads it.
+TEST(ChangeBatchTests, ClocksAndSequencesPastTheLargestAreDamage)
+{
+    auto batch = sample();
+    batch.clock = ChangeBatch::maximumCounter;
+    EXPECT_EQ(decode(std::string(batch.encoded(container, account, {}).view())).clock, ChangeBatch::maximumCounter);
+    for (auto clock : {ChangeBatch::maximumCounter + 1, std::numeric_limits<std::int64_t>::max()}) {
+        batch.clock = clock;
+        try {
+            decode(std::string(batch.encoded(container, account, {}).view()));
+            ADD_FAILURE() << clock << " was taken in";
+        } catch (const CKError& error) {
+            EXPECT_NE(error.description().find("its clock is past"), std::string::npos) << error.description();
+        }
+    }
+    batch = sample();
+    for (auto sequence : {ChangeBatch::maximumCounter + 1, std::numeric_limits<std::int64_t>::max()}) {
+        batch.sequence = sequence;
+        auto name = ChangeBatch::fileName(device, sequence);
+        try {
+            ChangeBatch::decode(batch.encoded(container, account, {}), name, container, account, {});
+            ADD_FAILURE() << name << " was taken in";
+        } catch (const CKError& error) {
+            EXPECT_NE(error.description().find("its sequence is past"), std::string::npos) << error.description();
+        }
+    }
+
+    // What a snapshot covers, or a token has seen, holds no sequence past it either.
+    auto seen = [](const std::string& ranges) {
+        const std::string text = R"({"devices": {"ab": )" + ranges + R"(}, "others": []})";
+        auto document = Foundation::JSONDocument::tryParse(text);
+        return SeenBatches::decode(Foundation::JSONView(*document));
+    };
+    EXPECT_TRUE(seen("[[1, 3], [5, " + std::to_string(ChangeBatch::maximumCounter) + "]]"));
+    EXPECT_FALSE(seen("[[1, " + std::to_string(ChangeBatch::maximumCounter + 1) + "]]"));
+    EXPECT_FALSE(seen("[[1, 9223372036854775807], [9223372036854775807, 9223372036854775807]]"));
+    EXPECT_FALSE(seen("[[9223372036854775807, 9223372036854775807], [1, 2]]"));
+}
+
+// A file is refused before it is read whole when it is larger than any writer makes one: the whole file,
+// one change in it, or what it holds besides its changes.
+TEST(ChangeBatchTests, FilesAndPartsLargerThanWritersMakeAreRefusedUnread)
+{
+    auto refused = [](const std::function<void()>& read, const std::string& why) {
+        try {
+            read();
+            ADD_FAILURE() << "taken in, not " << why;
+        } catch (const CKError& error) {
+            EXPECT_NE(error.description().find(why), std::string::npos) << error.description();
+        }
+    };
+    // A well-formed batch of the format without a checksum, grown past the bound with what JSON ignores.
+    std::string older = "{\"format\":\"CloudKit change batch\",\"version\":1,\"container\":\"" + container + "\",\"account\":\"" + account
+        + "\",\"device\":\"" + device + "\",\"sequence\":7,\"clock\":3,\"date\":0,\"changes\":[]}";
+    EXPECT_NO_THROW(decode(older));
+    auto grown = older;
+    grown.resize(ChangeBatch::maximumBatchSize + 1, ' ');
+    refused([&] { decode(grown); }, "larger than the 64 MiB a batch may hold");
+
+    // A snapshot may be far larger, but not past its own bound: the file is never opened for it.
+    auto folder = std::filesystem::path(std::getenv("TMPDIR")) / "large-snapshot";
+    std::filesystem::create_directories(folder);
+    auto snapshotName = ChangeBatch::fileName(device, 8, true);
+    {
+        TestSupport::writeText(folder / snapshotName, "");
+        std::filesystem::resize_file(folder / snapshotName, ChangeBatch::maximumSnapshotSize + 1);
+    }
+    OpenFile file((folder / snapshotName).string());
+    refused([&] { ChangeBatch::decode(file, snapshotName, container, account, {}); }, "larger than the 4 GiB a snapshot may hold");
+
+    // One change past what a record of 1 MB and its names take.
+    auto batch = sample();
+    batch.changes[1].fields.insert_or_assign("notes", CKRecordValue(Foundation::String(std::string(1'000'000, 'n'))));
+    EXPECT_NO_THROW(decode(std::string(batch.encoded(container, account, {}).view())));
+    batch.changes[1].fields.insert_or_assign("notes", CKRecordValue(Foundation::String(std::string(ChangeBatch::maximumChangeSize, 'n'))));
+    refused([&] { decode(std::string(batch.encoded(container, account, {}).view())); }, "a change is larger than");
+
+    // A snapshot whose head (what it covers, its deleted zones, its operations) is past a batch's bound.
+    auto snapshot = sample();
+    snapshot.sequence = 8;
+    snapshot.snapshot = ChangeBatch::Snapshot {};
+    snapshot.snapshot->operationIDs.push_back(std::string(ChangeBatch::maximumBatchSize, 'o'));
+    auto text = snapshot.encoded(container, account, {});
+    refused([&] { ChangeBatch::decode(text, snapshotName, container, account, {}); }, "besides its changes is larger");
 }

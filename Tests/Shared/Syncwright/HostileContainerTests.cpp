@@ -3,6 +3,7 @@
 
 #include "Platform/CloudKit/ChangeBatch.hpp"
 
+#include <limits>
 #include <sys/stat.h>
 
 namespace SyncwrightTests {
@@ -108,6 +109,63 @@ TEST_F(HostileContainerTests, ALockThatIsALinkIsRefusedNotFollowed)
     EXPECT_TRUE(after.upToDate) << after.description();
     SyncTool::carry(first, second);
     EXPECT_EQ(notes(second.sync()), (Notes {{"a", "Alpha"}, {"b", "Bravo"}}));
+}
+
+// Before, the next save of an installation that read a clock of 2^63 - 1 overflowed it, and a name of that
+// sequence overflowed the arithmetic of missing batches and of the next sequence (the sanitizers ended the
+// process).
+TEST_F(HostileContainerTests, ClocksAndSequencesPastTheLargestAreDamageAndOverflowNothing)
+{
+    using CloudKit::ChangeBatch;
+    constexpr auto largest = std::numeric_limits<std::int64_t>::max();
+    ASSERT_TRUE(add(first, "a", "Alpha").upToDate);
+
+    put(first, "ffff0000-1.batch", foreignBatch("ffff0000", 1, largest));
+    put(first, "ffff0001-" + std::to_string(largest) + ".batch", foreignBatch("ffff0001", 1, 1));
+    put(first, "ffff0002-1.batch", foreignBatch("ffff0002", 1, 1));
+    put(first, ChangeBatch::fileName("ffff0002", ChangeBatch::maximumCounter), foreignBatch("ffff0002", ChangeBatch::maximumCounter, 2));
+    auto damaged = add(first, "b", "Bravo");
+    EXPECT_FALSE(damaged.upToDate);
+    for (const std::string& why : {std::string("ffff0000-1.batch is damaged: its clock is past"),
+                                   "ffff0001-" + std::to_string(largest) + ".batch is damaged: its sequence is past",
+                                   std::string("ffff0002-2.batch is missing")})
+        EXPECT_NE(damaged.description().find(why), std::string::npos) << damaged.description();
+    EXPECT_EQ(notes(damaged), (Notes {{"a", "Alpha"}, {"b", "Bravo"}}));
+    for (const auto& name : TestSupport::entryNames(first.batches())) {
+        if (name.starts_with("ffff"))
+            fs::remove(first.batches() / name);
+    }
+
+    // The largest clock itself is a clock: the saves after it keep to it, and every reader agrees.
+    put(first, "ffff0003-1.batch", foreignBatch("ffff0003", 1, ChangeBatch::maximumCounter));
+    ASSERT_TRUE(add(first, "c", "Charlie").upToDate);
+    SyncTool::carry(first, second);
+    ASSERT_TRUE(add(second, "d", "Delta").upToDate);
+    SyncTool::carry(second, first);
+    const Notes all {{"a", "Alpha"}, {"b", "Bravo"}, {"c", "Charlie"}, {"d", "Delta"}};
+    EXPECT_EQ(notes(first.sync()), all);
+    EXPECT_EQ(notes(second.sync()), all);
+
+    // A name of this installation's own at the largest sequence leaves it none to take: its saves fail,
+    // saying so, and nothing wraps round.
+    put(first, ChangeBatch::fileName(deviceOf(first), ChangeBatch::maximumCounter), foreignBatch(deviceOf(first), ChangeBatch::maximumCounter, 3));
+    auto exhausted = add(first, "e", "Echo");
+    EXPECT_FALSE(exhausted.upToDate);
+    EXPECT_NE(exhausted.description().find("no sequence left"), std::string::npos) << exhausted.description();
+}
+
+// Before, a well-formed batch of 256 MiB was read whole (1.26 GB at its peak).
+TEST_F(HostileContainerTests, ABatchLargerThanAWriterMakesIsRefusedUnread)
+{
+    ASSERT_TRUE(add(first, "a", "Alpha").upToDate);
+    std::string large = "{\"format\":\"CloudKit change batch\",\"version\":1,\"container\":\"" + Installation::containerIdentifier
+        + "\",\"account\":\"_localAccount\",\"device\":\"ffff0004\",\"sequence\":1,\"clock\":1,\"date\":0,\"changes\":[]}";
+    large.resize(CloudKit::ChangeBatch::maximumBatchSize + 1, ' ');
+    put(first, "ffff0004-1.batch", large);
+    auto refused = add(first, "b", "Bravo");
+    EXPECT_FALSE(refused.upToDate);
+    EXPECT_NE(refused.description().find("ffff0004-1.batch is damaged: it is larger than the 64 MiB"), std::string::npos) << refused.description();
+    EXPECT_EQ(notes(refused), (Notes {{"a", "Alpha"}, {"b", "Bravo"}}));
 }
 
 } // namespace
