@@ -10,8 +10,10 @@
 #include "Shared/Screens/PasswordGeneratorC.hpp"
 #include "Shared/Model/Settings.ItemDetails.hpp"
 #include "Shared/Crypto/PasswordGenerator.hpp"
+#include "Shared/Stores/AuthenticationStore.hpp"
 #include "Shared/Stores/PreferenceStore.hpp"
 #include "Shared/Stores/RecordStore.EditingContext.hpp"
+#include "Shared/Stores/RecordStoreError.hpp"
 #include "Shared/Stores/TagStore.hpp"
 #include "Shared/Screens/UIKeyCommand.hpp"
 
@@ -94,12 +96,29 @@ AddEntryC::~AddEntryC()
 {
     if (m_observer)
         dependencies().notificationCenter->removeObserver(m_observer);
+    if (m_lockObserver)
+        dependencies().authenticationStore->notificationCenter()->removeObserver(m_lockObserver);
 }
 
 void AddEntryC::viewDidLoad()
 {
     CoordinatingViewController::viewDidLoad();
     startObservingEditingContext();
+    std::weak_ptr<AddEntryC> weak = sharedSelf(this);
+    const auto& store = dependencies().authenticationStore;
+    m_lockObserver = store->notificationCenter()->addObserver(Shared::AuthenticationStore::authenticationStoreDidUpdateAuthenticationState(), nullptr,
+                                                              Foundation::OperationQueue::main(), [weak](const Foundation::Notification&) {
+                                                                  auto self = weak.lock();
+                                                                  if (self && !self->dependencies().authenticationStore->authenticationState().isAuthenticated())
+                                                                      self->vaultDidLock();
+                                                              });
+}
+
+void AddEntryC::vaultDidLock()
+{
+    if (!presentingViewController() || isBeingDismissed())
+        return;
+    cancelRequest(Shared::RecordStoreError::vaultLocked());
 }
 
 void AddEntryC::startObservingEditingContext()

@@ -50,6 +50,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     virtual void startObservingEditingContext();
+    // The vault locking (here or by the main program) ends the request: the new item cannot be saved.
+    void vaultDidLock();
     // Throws what the details screen's update throws.
     virtual void rebuild(bool animated);
 
@@ -131,6 +133,7 @@ private:
     bool m_showAutoFillDomains = false;
     std::optional<Shared::MenuSource> m_menuSourceToShowInlineGenerator;
     std::shared_ptr<Foundation::NSObject> m_observer;
+    std::shared_ptr<Foundation::NSObject> m_lockObserver;
 };
 
 } // namespace Sorrelgate

@@ -6,6 +6,7 @@
 #include "Shared/Stores/TagStore.hpp"
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/MethodTable.hpp"
 #include "Platform/UIKit/TextGrid.hpp"
 #include "Platform/UIKit/UIContextMenuConfiguration.hpp"
@@ -250,8 +251,10 @@ void EntryDetailsTVC::configure(EntryDetailsTVCCell& cell, const Row& row)
         std::vector<Foundation::String> suggestions;
         if (auto self = weak.lock())
             self->tell([&](EntryDetailsTVCDelegate& delegate) {
+                // A vault that locked meanwhile has no tags to offer; the field is a key press, no place
+                // for its failure.
                 if (auto tags = delegate.tagStore(*self))
-                    suggestions = tags->suggestions(prefix, excluding);
+                    (void)Foundation::catchError([&] { suggestions = tags->suggestions(prefix, excluding); });
             });
         return suggestions;
     };

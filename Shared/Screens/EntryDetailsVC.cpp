@@ -72,10 +72,11 @@ void EntryDetailsVC::update(State state, const AppExecutionContext& appExecution
         completion();
 }
 
-void EntryDetailsVC::updateWithoutReloading(State state, const AppExecutionContext&, const std::shared_ptr<PreferenceStore>& preferenceStore,
+void EntryDetailsVC::updateWithoutReloading(State state, const AppExecutionContext& appExecutionContext, const std::shared_ptr<PreferenceStore>& preferenceStore,
                                             const std::shared_ptr<RecordStore>&, bool isMainWindowPinned)
 {
     m_state = std::move(state);
+    m_headerV->setIsInExtension(appExecutionContext.isExtension());
     m_isMainWindowPinned = isMainWindowPinned;
     if (preferenceStore) {
         m_generatorSettings = preferenceStore->passwordGenerator();

@@ -138,12 +138,16 @@ void EntryDetailsVHeaderV::show(const EntryDetailsVCState& state, const std::opt
         if (state.is<EntryDetailsVCState::Editing>())
             addButton("Cancel", tellDelegate(&Delegate::didSelectCancel));
         addButton("Done", tellDelegate(&Delegate::didSelectDone));
-        if (entry && state.is<EntryDetailsVCState::Editing>()) {
+        if (entry && state.is<EntryDetailsVCState::Editing>() && !m_isInExtension) {
             addButton(entry->isFavorite ? "Unfavorite" : "Favorite", item(entry->isFavorite ? HeaderItem::unfavorite : HeaderItem::favorite));
             addButton("Duplicate", item(HeaderItem::duplicate));
             addButton(entry->isArchived ? "Unarchive" : "Archive", item(entry->isArchived ? HeaderItem::unarchive : HeaderItem::archive));
             addButton("Move to Trash", item(HeaderItem::moveToTrash));
         }
+    }
+    if (m_isInExtension) {
+        arrangeButtons(m_arrangedWidth);
+        return;
     }
     addButton("Lock", tellDelegate(&Delegate::didSelectLock));
     addButton(isMainWindowPinned ? "Unpin Window" : "Pin Window", tellDelegate(&Delegate::didSelectPinWindow))->setIsEnabled(m_canPinMainWindow);

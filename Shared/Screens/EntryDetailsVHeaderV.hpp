@@ -33,6 +33,9 @@ public:
 
     // `entry` is the state's item as read for this showing.
     void show(const EntryDetailsVCState& state, const std::optional<Entry>& entry, bool isMainWindowPinned);
+    // In the AutoFill extension the header holds only the sheet's own Cancel and Done: the item's
+    // actions, the lock and the window belong to the main program.
+    void setIsInExtension(bool isInExtension) { m_isInExtension = isInExtension; }
     // Whether the window can be pinned here at all; when not, its button shows dimmed.
     void setCanPinMainWindow(bool canPinMainWindow) { m_canPinMainWindow = canPinMainWindow; }
     const std::shared_ptr<UIKit::UILabel>& titleLabel() const { return m_titleLabel; }
@@ -60,6 +63,7 @@ private:
     std::vector<std::shared_ptr<UIKit::UIButton>> m_buttons;
     UIKit::CGFloat m_arrangedWidth = -1;
     bool m_canPinMainWindow = true;
+    bool m_isInExtension = false;
 };
 
 } // namespace Shared

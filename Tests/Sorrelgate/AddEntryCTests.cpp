@@ -2,11 +2,14 @@
 
 #include "Sorrelgate/AddEntryC.hpp"
 
+#include "Shared/Stores/RecordStoreError.hpp"
+
 #include "Shared/Crypto/PasswordGenerator.hpp"
 #include "Shared/Model/Settings.ItemDetails.hpp"
 #include "Shared/Screens/EntryDetailsTVC.Cell.hpp"
 #include "Shared/Screens/EntryDetailsTVC.hpp"
 #include "Shared/Screens/EntryDetailsVC.hpp"
+#include "Shared/Screens/EntryDetailsVHeaderV.hpp"
 #include "Shared/Screens/PasswordGeneratorC.hpp"
 
 #include "Platform/UIKit/UIPasteboard.hpp"
@@ -69,6 +72,10 @@ TEST_F(AddEntryTest, ANewLoginForTheSiteIsSavedAndHandedOver)
     EXPECT_EQ(entry->title, Foundation::String("shop.example"));
     EXPECT_EQ(entry->website, Foundation::String("shop.example"));
     EXPECT_EQ(entry->username, Foundation::String("me@home.example"));
+    // The sheet is the extension's: none of the main program's buttons.
+    EXPECT_EQ(addEntryC->entryDetailsVC()->headerV()->buttonTitles(), (std::vector<Foundation::String> {"Cancel", "Done"}));
+    for (const char* button : {"Favorite", "Duplicate", "Lock", "Pin Window"})
+        EXPECT_FALSE(request.driver().core().find(Foundation::String(button))) << button;
 
     auto& details = *addEntryC->entryDetailsVC()->entryDetailsTVC();
     addEntryC->didUpdate(Foundation::String("shop-secret"), MenuSource::systemField(ID::password), details);
@@ -80,6 +87,32 @@ TEST_F(AddEntryTest, ANewLoginForTheSiteIsSavedAndHandedOver)
     EXPECT_EQ(saved->password, Foundation::String("shop-secret"));
     ASSERT_EQ(saved->serviceIdentifiers.size(), 1U);
     EXPECT_TRUE(saved->serviceIdentifiers.front().lastUsedAt);
+}
+
+// The vault locks (the main program's Lock) while a new login is typed: the request ends cancelled at
+// once, with the failure's domain and code, and nothing of the login is kept.
+TEST_F(AddEntryTest, ALockWhileTheSheetIsOpenEndsTheRequestCancelled)
+{
+    unlock();
+    lock();
+    auto request = Request::list({"https://shop.example/cart"});
+    auto addEntryC = open(request);
+    ASSERT_TRUE(addEntryC);
+    auto& details = *addEntryC->entryDetailsVC()->entryDetailsTVC();
+    addEntryC->didUpdate(Foundation::String("bob"), MenuSource::systemField(ID::username), details);
+    lock();
+    ASSERT_TRUE(request.waitForEnd());
+    auto locked = Shared::RecordStoreError::vaultLocked();
+    EXPECT_EQ(*request.outcome(), cancelledWith(locked.domain(), locked.code()));
+    EXPECT_NE(request.service().outcomeJSON().find(R"("outcome":"cancelled")"), std::string::npos);
+    EXPECT_EQ(request.service().exitStatus(), 1);
+    // Whatever the sheet is asked afterwards ends nothing twice and throws nothing.
+    addEntryC->tabKeyPressed();
+    addEntryC->didUpdate(Foundation::String("bobby"), MenuSource::systemField(ID::username), details);
+    addEntryC->didSelectDone(*addEntryC->entryDetailsVC()->headerV());
+    EXPECT_EQ(request.service().provider()->extensionContext()->ignoredCallCount(), 0);
+    unlock();
+    EXPECT_FALSE(services().recordStore->entry(addEntryC->entryID()));
 }
 
 TEST_F(AddEntryTest, EscapeClosesWithoutSavingAndTheListTakesTheKeysAgain)

@@ -187,7 +187,7 @@ protected:
     void push(State state)
     {
         vc->stateDidChange();
-        vc->update(std::move(state), Shared::AppExecutionContext::extension(), vault->preferenceStore, store, false, false, nullptr);
+        vc->update(std::move(state), context, vault->preferenceStore, store, false, false, nullptr);
         window->layoutIfNeeded();
         driver.settle();
     }
@@ -237,7 +237,7 @@ protected:
     // The lighter update the owner makes after a move.
     void pushMoved(State state)
     {
-        vc->updateWithoutReloading(std::move(state), Shared::AppExecutionContext::extension(), vault->preferenceStore, store, false);
+        vc->updateWithoutReloading(std::move(state), context, vault->preferenceStore, store, false);
     }
     // What a table section shows, top to bottom, as drawn.
     std::vector<std::string> drawn(std::int64_t section)
@@ -274,6 +274,8 @@ protected:
 
     std::unique_ptr<SharedTests::Vault> vault;
     std::shared_ptr<Shared::RecordStore> store;
+    // Where the screen shows: the main program unless a test says otherwise.
+    Shared::AppExecutionContext context = Shared::AppExecutionContext::app(nullptr);
     std::shared_ptr<UIKit::UIWindowScene> scene = make<UIKit::UIWindowScene>();
     std::shared_ptr<UIKit::UIWindow> window = make<UIKit::UIWindow>(scene);
     std::shared_ptr<EntryDetailsVC> vc = make<EntryDetailsVC>();
@@ -850,4 +852,42 @@ TEST_F(EntryDetailsVCTests, TheAutoFillDomainsShowAndAreEditedWhereAPersonSeesTh
               (std::vector<Shared::Entry::ServiceIdentifier> {{String("forum.example"), usedAt}, {String("shop.example"), std::nullopt}}));
     context->endEditing(true);
     EXPECT_EQ(store->entry(id)->text(SystemID::serviceIdentifiers).utf8(), "forum.example, shop.example");
+}
+
+// Tags offered under the tags field come from the store: a vault that locked while an item was edited
+// offers none, and the field still takes the keyboard.
+TEST_F(EntryDetailsVCTests, TheTagsFieldOfAnItemEditedWhileTheVaultLockedOffersNoTags)
+{
+    auto id = SharedTests::addEntry(*store, "Forum", "", [](auto& context, const String& id) { context.setText(String("work"), SystemID::tags, id); });
+    owner->tags = make<Shared::TagStore>(store);
+    auto context = store->makeEditingContext();
+    context->prepareForEditing(id);
+    push(State::Editing {{id, context}});
+    vault->cryptor->lock();
+    auto tags = MenuSource::systemField(SystemID::tags);
+    EXPECT_TRUE(vc->entryDetailsTVC()->select(tags, false));
+    driver.settle();
+    driver.type(String("w"));
+    ASSERT_TRUE(cell(tags));
+    EXPECT_TRUE(cell(tags)->textField()->isFirstResponder());
+    EXPECT_TRUE(cell(tags)->shownTagSuggestions().empty());
+}
+
+// The AutoFill extension's sheet is no window of the main program: its header holds only Cancel and
+// Done, and a blank screen none.
+TEST_F(EntryDetailsVCTests, InTheExtensionTheHeaderHoldsOnlyTheSheetsOwnButtons)
+{
+    auto id = SharedTests::addEntry(*store, "Forum", "");
+    auto editingContext = store->makeEditingContext();
+    editingContext->prepareForEditing(id);
+    push(State::Editing {{id, editingContext}});
+    EXPECT_EQ(vc->headerV()->buttonTitles(), (std::vector<String> {String("Cancel"), String("Done"), String("Favorite"), String("Duplicate"),
+                                                                     String("Archive"), String("Move to Trash"), String("Lock"), String("Pin Window")}));
+    context = Shared::AppExecutionContext::extension();
+    push(State::Editing {{id, editingContext}});
+    EXPECT_EQ(vc->headerV()->buttonTitles(), (std::vector<String> {String("Cancel"), String("Done")}));
+    for (const char* button : {"Favorite", "Duplicate", "Archive", "Move to Trash", "Lock", "Pin Window"})
+        EXPECT_FALSE(driver.core().find(String(button))) << button;
+    push(State(State::Empty {}));
+    EXPECT_TRUE(vc->headerV()->buttonTitles().empty());
 }
