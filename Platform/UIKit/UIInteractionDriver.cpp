@@ -101,14 +101,21 @@ bool isTextInput(const UIView& view)
     return dynamic_cast<const UIKeyInput*>(&view) && view.canBecomeFirstResponder();
 }
 
+bool holdsTextInput(const UIView& view)
+{
+    return std::ranges::any_of(view.subviews(), [](const auto& subview) { return isTextInput(*subview) || holdsTextInput(*subview); });
+}
+
 bool takesFocus(const std::shared_ptr<UIView>& view)
 {
     if (isTextInput(*view))
         return true;
     if (const auto* item = dynamic_cast<const UIFocusItem*>(view.get()))
         return item->canBecomeFocused();
+    // A control around a text input (a bordered field) is that input's frame: the input is the stop,
+    // so that what is typed at the stop goes into it.
     if (auto control = std::dynamic_pointer_cast<UIControl>(view))
-        return control->isEnabled();
+        return control->isEnabled() && !holdsTextInput(*control);
     if (auto table = std::dynamic_pointer_cast<UITableView>(view))
         return table->allowsSelection() && table->numberOfSections() > 0;
     return false;
@@ -215,6 +222,27 @@ bool isFocusable(const std::shared_ptr<UIView>& view, const UIView& screen)
             return true;
     }
     return view.get() == &screen;
+}
+
+bool isInside(const UIView& view, const UIView& ancestor)
+{
+    for (auto at = view.superview(); at; at = at->superview())
+        if (at.get() == &ancestor)
+            return true;
+    return false;
+}
+
+// The controls that serve a text field while it is edited, when they show.
+std::shared_ptr<UIView> shownAccessory(const std::shared_ptr<UIView>& view)
+{
+    auto field = std::dynamic_pointer_cast<UITextField>(view);
+    auto accessory = field ? field->inputAccessoryView() : nullptr;
+    if (!accessory || !accessory->window())
+        return nullptr;
+    for (auto at = accessory; at; at = at->superview())
+        if (!canBeRead(*at))
+            return nullptr;
+    return accessory;
 }
 
 } // namespace
@@ -399,7 +427,7 @@ std::optional<Foundation::IndexPath> UIInteractionDriver::keyboardRow(UITableVie
 std::shared_ptr<UIView> UIInteractionDriver::keyboardRowCell() const
 {
     auto table = std::dynamic_pointer_cast<UITableView>(focusedView());
-    if (!table || (table->selectionFollowsFocus() && table->indexPathForSelectedRow()))
+    if (!table)
         return nullptr;
     auto row = keyboardRow(*table);
     return row ? std::shared_ptr<UIView>(table->cellForRow(*row)) : nullptr;
@@ -554,6 +582,9 @@ std::shared_ptr<UIView> UIInteractionDriver::focusableInRowsBeyondSight(const st
         std::vector<std::shared_ptr<UIView>> stops;
         for (auto& run : readingOrder(cell))
             stops.insert(stops.end(), run.views.begin(), run.views.end());
+        // The accessory of the field the focus leaves is off its path there too.
+        if (auto accessory = shownAccessory(focusedView()))
+            std::erase_if(stops, [&accessory](const auto& stop) { return isInside(*stop, *accessory); });
         if (!stops.empty())
             return forward ? stops.front() : stops.back();
     }
@@ -584,6 +615,17 @@ bool UIInteractionDriver::moveFocus(bool forward)
         if (const auto group = focusGroup(*current))
             for (std::size_t skipped = 1; skipped < views.size() && focusGroup(*views[next]) == group; ++skipped)
                 next = step(next);
+        // A field's accessory lies off the path of typing: Tab and Shift-Tab pass over it, unless the focus
+        // is in it already (Down took it there).
+        std::vector<std::shared_ptr<UIView>> accessories;
+        for (const auto& view : views)
+            if (auto accessory = shownAccessory(view); accessory && !isInside(*current, *accessory))
+                accessories.push_back(accessory);
+        auto inAccessory = [&accessories](const UIView& view) {
+            return std::ranges::any_of(accessories, [&view](const auto& accessory) { return isInside(view, *accessory); });
+        };
+        for (std::size_t skipped = 1; skipped < views.size() && inAccessory(*views[next]); ++skipped)
+            next = step(next);
     } else if (!forward) {
         next = views.size() - 1;
     }
@@ -601,6 +643,51 @@ bool UIInteractionDriver::moveFocus(bool forward)
             return focus(stop);
     }
     return focus(groupEntry(views, views[next], forward));
+}
+
+std::pair<std::shared_ptr<UIView>, std::shared_ptr<UIView>> UIInteractionDriver::accessoryAroundFocus() const
+{
+    auto focused = focusedView();
+    if (!focused)
+        return {};
+    const auto views = focusableViews();
+    for (const auto& view : views)
+        if (auto accessory = shownAccessory(view); accessory && (view == focused || isInside(*focused, *accessory)))
+            return {view, accessory};
+    return {};
+}
+
+bool UIInteractionDriver::moveAroundAccessory(bool down)
+{
+    auto [input, accessory] = accessoryAroundFocus();
+    if (!accessory)
+        return false;
+    std::vector<std::shared_ptr<UIView>> stops;
+    std::ranges::copy_if(focusableViews(), std::back_inserter(stops), [&accessory](const auto& view) { return isInside(*view, *accessory); });
+    if (stops.empty())
+        return false;
+    auto focused = focusedView();
+    if (focused == input)
+        return down && focus(stops.front());
+    // Line by line: Down to the first stop of the next line, Up to the first of the line above, and from
+    // the top line back into the field.
+    auto top = [](const std::shared_ptr<UIView>& view) { return view->convertTo(CGPoint {}, nullptr).y; };
+    const auto here = top(focused);
+    std::shared_ptr<UIView> target;
+    for (const auto& stop : stops) {
+        const auto y = top(stop);
+        if (down ? y > here && (!target || y < top(target)) : y < here && (!target || y > top(target)))
+            target = stop;
+    }
+    if (target)
+        for (const auto& stop : stops)
+            if (top(stop) == top(target)) {
+                target = stop;
+                break;
+            }
+    if (!target)
+        return down || focus(input);
+    return focus(target);
 }
 
 bool UIInteractionDriver::moveFocusInGroup(bool forward)
@@ -774,8 +861,9 @@ bool UIInteractionDriver::pressNavigating(const Foundation::String& keyName, UIK
     // Command-W closes what is in front, and a pop-over is in front of its window.
     if (name == "w" && modifiers == UIKeyModifierFlags::command() && closePopover())
         return true;
-    // Return and Space press a focused button, switch or item before the key commands of what holds it.
-    if (plain && (name == "Return" || name == "Space")) {
+    // Return presses a focused button, switch or item before the key commands of what holds it. A
+    // printable key never acts on what takes no text: a space typed there does not press it.
+    if (plain && name == "Return") {
         auto focused = focusedView();
         auto table = std::dynamic_pointer_cast<UITableView>(focused);
         const bool presses = std::dynamic_pointer_cast<UIControl>(focused) || dynamic_cast<const UIFocusItem*>(focused.get())
@@ -787,6 +875,12 @@ bool UIInteractionDriver::pressNavigating(const Foundation::String& keyName, UIK
     if (plain && !modifiers.contains(UIKeyModifierFlags::shift()) && (name == "Up" || name == "Down" || name == "Left" || name == "Right"))
         if (auto focused = focusedView(); focused && focusGroup(*focused))
             return moveFocusInGroup(name == "Down" || name == "Right");
+    // Down enters the accessory of the field being typed into (the generator under a password), and Up
+    // and Down move line by line inside it, back into the field from its top line, before the screen's
+    // keys move a table behind them.
+    if (plain && !modifiers.contains(UIKeyModifierFlags::shift()) && (name == "Up" || name == "Down"))
+        if (auto [input, accessory] = accessoryAroundFocus(); accessory && (name == "Down" || focusedView() != input))
+            return moveAroundAccessory(name == "Down");
     // The arrows move in the table that holds the focus, before the screen's own keys move another.
     if (plain && !modifiers.contains(UIKeyModifierFlags::shift()) && std::dynamic_pointer_cast<UITableView>(focusedView()))
         if (auto move = tableMove(name))
@@ -795,7 +889,7 @@ bool UIInteractionDriver::pressNavigating(const Foundation::String& keyName, UIK
         return true;
     if (!plain)
         return false;
-    if (name == "Return" || name == "Space")
+    if (name == "Return")
         return activateFocusedView();
     if (name == "Escape")
         return cancelScreen();

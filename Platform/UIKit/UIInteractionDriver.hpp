@@ -64,12 +64,18 @@ public:
     std::shared_ptr<UIView> focusedView() const;
     // A text input becomes first responder; for another view the first responder resigns.
     bool focus(const std::shared_ptr<UIView>& view);
-    // Tab and Shift-Tab: the next or previous view that takes the focus, around the screen.
+    // Tab and Shift-Tab: the next or previous view that takes the focus, around the screen. A control
+    // around a text input (a bordered field) is no stop of its own: its input is. Tab from a text field
+    // passes over its shown `inputAccessoryView` (controls that serve the field while it is edited), which
+    // lies off the path of typing: Down enters it.
     bool moveFocus(bool forward);
-    // A key as the keyboard gives it: Tab and Shift-Tab move the focus, Return and Space press a focused
-    // button or switch, other keys go to the key window. What no key command or responder takes, the
-    // keyboard does itself: Return chooses the focused table's selected row (Return and Space press a
-    // focused item, and the arrows move among its group's items, before any key command), Up, Down, PageUp, PageDown,
+    // A key as the keyboard gives it: Tab and Shift-Tab move the focus, Return presses a focused button
+    // or switch, other keys go to the key window; a printable key (a space included) never acts on a
+    // focused view that takes no text. What no key command or responder takes, the
+    // keyboard does itself: Return chooses the focused table's selected row (Return presses a
+    // focused item, and the arrows move among its group's items, before any key command; Down enters the
+    // accessory of the field being typed into, and Up and Down move line by line inside it, from its top
+    // line back into the field), Up, Down, PageUp, PageDown,
     // Home and End move the selection of the focused table (before any key command, so that they move in
     // the table the focus is in) else of the screen's first, Left and Right
     // step a focused segmented control, stepper or slider, Escape cancels the screen in front (its Cancel
@@ -79,8 +85,9 @@ public:
     // Moves the selection of the table that arrows move by `rows` (clamped to its rows), selecting the
     // row as a tap does; false without such a table.
     bool moveTableSelection(std::int64_t rows);
-    // The row the arrows last moved to in the focused table, while that table keeps no selection of its
-    // own (a tap on its rows acts and leaves none): the row the keyboard is on, for its context menu.
+    // The row the keyboard is on in the focused table: the row the arrows last moved to (in a table whose
+    // rows keep no selection, as a tap on them acts and leaves none), else its selected row; drawn as the
+    // focus. None when the focus is on no table, or on none of its rows in sight.
     std::shared_ptr<UIView> keyboardRowCell() const;
     // The key a press of that name gives; none for an unknown name of several characters.
     static std::shared_ptr<UIKey> key(const Foundation::String& keyName, UIKeyModifierFlags modifiers = {});
@@ -123,6 +130,9 @@ private:
                                                        bool forward) const;
     // The arrows in a focus group: the item before or after the focused one in reading order.
     bool moveFocusInGroup(bool forward);
+    // The text input whose shown accessory holds the focus or which holds it itself, with the accessory.
+    std::pair<std::shared_ptr<UIView>, std::shared_ptr<UIView>> accessoryAroundFocus() const;
+    bool moveAroundAccessory(bool down);
     bool activateFocusedView();
     bool stepFocusedControl(int direction);
     bool cancelScreen();

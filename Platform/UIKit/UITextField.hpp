@@ -69,6 +69,11 @@ public:
     void setIsSecureTextEntry(bool secure) { m_isSecureTextEntry = secure; }
     std::shared_ptr<UITextFieldDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::shared_ptr<UITextFieldDelegate>& delegate) { m_delegate = delegate; }
+    // Controls that serve the field while it is edited (a password generator). There is no on-screen
+    // keyboard to carry them: they stay where their own superview shows them, held weakly, and only the
+    // keyboard's navigation treats them as the field's.
+    std::shared_ptr<UIView> inputAccessoryView() const { return m_inputAccessoryView.lock(); }
+    void setInputAccessoryView(const std::shared_ptr<UIView>& view) { m_inputAccessoryView = view; }
 
     // firstRect(for:) of the range from the beginning to the end of the document, in the field's
     // coordinates, on the character grid; an empty text has no rectangle (the null rectangle).
@@ -122,6 +127,7 @@ private:
     CGFloat m_minimumFontSize = 0;
     bool m_isSecureTextEntry = false;
     std::weak_ptr<UITextFieldDelegate> m_delegate;
+    std::weak_ptr<UIView> m_inputAccessoryView;
 };
 
 } // namespace UIKit

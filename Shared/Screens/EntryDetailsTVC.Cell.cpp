@@ -400,4 +400,24 @@ void EntryDetailsTVCCell::didRequestFileURLPicker(FileURLInput&)
         m_handlers.filePicker(*m_row);
 }
 
+std::optional<std::size_t> EntryDetailsTVCCell::indexOfControl(const UIKit::UIView& view) const
+{
+    for (std::size_t index = 0; index < controlCount; ++index)
+        if (control(index).get() == &view)
+            return index;
+    return std::nullopt;
+}
+
+std::shared_ptr<UIKit::UIView> EntryDetailsTVCCell::control(std::size_t index) const
+{
+    switch (index) {
+    case 0:
+        return m_switch;
+    case 1:
+        return m_button;
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace Shared

@@ -69,6 +69,11 @@ public:
     bool activateInput(bool title = false);
     // Whether the row's input (or its title's) has the keyboard.
     bool isTyping(bool title = false) const;
+    // Which of the row's own controls (its switch, its button) the view is, so that the same control of
+    // the row can be found again in whichever cell shows it after the rows reload.
+    static constexpr std::size_t controlCount = 2;
+    std::optional<std::size_t> indexOfControl(const UIKit::UIView& view) const;
+    std::shared_ptr<UIKit::UIView> control(std::size_t index) const;
 
     void timeStepNotifierDidBeginTimeStep(TimeStepNotifier& notifier) override;
     void didSelect(const Foundation::URL& fileURL, FileURLInput& fileURLInput) override;

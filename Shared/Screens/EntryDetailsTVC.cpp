@@ -112,18 +112,76 @@ void EntryDetailsTVC::show(std::vector<Section> sections)
     m_sections = std::move(sections);
     if (inPlace) {
         refreshVisibleCells();
+        linkGenerators();
         // A line typed or taken away in a note changes its row's height.
         m_tableView->setNeedsLayout();
         return;
     }
     // Rows coming or going (the inline generator under the field being typed into) must not take the
-    // keyboard from that field: the person never left it, so nobody is told.
+    // keyboard from that field: the person never left it, so nobody is told. A row's control that holds
+    // the focus keeps it too, in whichever cell now shows its row.
     auto typing = typingSource();
+    auto focused = focusedControl();
     m_isReloading = true;
     m_tableView->reloadData();
     if (typing)
         select(*typing, false);
+    if (focused)
+        refocus(*focused);
     m_isReloading = false;
+    linkGenerators();
+}
+
+std::optional<EntryDetailsTVC::FocusedControl> EntryDetailsTVC::focusedControl() const
+{
+    auto window = m_tableView ? m_tableView->window() : nullptr;
+    auto focused = window ? window->focusedView() : nullptr;
+    if (!focused)
+        return std::nullopt;
+    for (const auto& cell : m_tableView->visibleCells())
+        if (auto shown = std::dynamic_pointer_cast<EntryDetailsTVCCell>(cell); shown && shown->row())
+            if (auto index = shown->indexOfControl(*focused))
+                return FocusedControl {shown->row()->source, *index};
+    return std::nullopt;
+}
+
+void EntryDetailsTVC::refocus(const FocusedControl& focused)
+{
+    auto window = m_tableView->window();
+    auto path = indexPath(focused.source);
+    auto cell = path ? std::dynamic_pointer_cast<EntryDetailsTVCCell>(m_tableView->cellForRow(*path)) : nullptr;
+    if (window && cell)
+        if (auto control = cell->control(focused.index))
+            window->setFocusedView(control);
+}
+
+void EntryDetailsTVC::linkGenerators()
+{
+    if (!m_tableView)
+        return;
+    const auto cells = m_tableView->visibleCells();
+    std::vector<std::pair<MenuSource, std::shared_ptr<EntryDetailsTVCInlineGeneratorV>>> generators;
+    for (const auto& cell : cells)
+        if (auto shown = std::dynamic_pointer_cast<EntryDetailsTVCCell>(cell); shown && shown->row() && shown->row()->kind == Row::Kind::generator)
+            generators.emplace_back(shown->row()->source, shown->generatorV());
+    // The generator serves the field it stands under: the keyboard passes over it from the field (Tab)
+    // and goes into it on purpose (Down), so that typing from field to field never lands in it.
+    for (const auto& cell : cells) {
+        auto shown = std::dynamic_pointer_cast<EntryDetailsTVCCell>(cell);
+        if (!shown || !shown->textField())
+            continue;
+        std::shared_ptr<UIKit::UIView> accessory;
+        if (shown->row() && shown->row()->kind == Row::Kind::field)
+            for (const auto& [source, generator] : generators)
+                if (source == shown->row()->source)
+                    accessory = generator;
+        shown->textField()->setInputAccessoryView(accessory);
+    }
+}
+
+void EntryDetailsTVC::willDisplay(UIKit::UITableView&, UIKit::UITableViewCell&, const Foundation::IndexPath&)
+{
+    linkGenerators();
 }
 
 void EntryDetailsTVC::refreshVisibleCells()

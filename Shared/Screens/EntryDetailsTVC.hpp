@@ -62,6 +62,7 @@ public:
     std::shared_ptr<UIKit::UITableViewCell> cellForRowAt(UIKit::UITableView& tableView, const Foundation::IndexPath& indexPath) override;
     bool shouldHighlightRowAt(UIKit::UITableView& tableView, const Foundation::IndexPath& indexPath) override;
     void didSelectRowAt(UIKit::UITableView& tableView, const Foundation::IndexPath& indexPath) override;
+    void willDisplay(UIKit::UITableView& tableView, UIKit::UITableViewCell& cell, const Foundation::IndexPath& indexPath) override;
     std::shared_ptr<UIKit::UIContextMenuConfiguration> contextMenuConfigurationForRowAt(UIKit::UITableView& tableView,
                                                                                         const Foundation::IndexPath& indexPath,
                                                                                         UIKit::CGPoint point) override;
@@ -104,6 +105,15 @@ private:
     std::optional<MenuSource> m_editingInGenerator;
     // Whether the keyboard's focus has moved into the generator shown under `source`.
     bool isFocusInGenerator(const MenuSource& source) const;
+    // Makes each shown generator the accessory of the field it serves, and no other field's.
+    void linkGenerators();
+    // A row's control (switch, button) that holds the keyboard's focus, by its row's source.
+    struct FocusedControl {
+        MenuSource source;
+        std::size_t index;
+    };
+    std::optional<FocusedControl> focusedControl() const;
+    void refocus(const FocusedControl& focused);
 };
 
 } // namespace Shared

@@ -23,9 +23,12 @@ expect "Forum" "typing the title"
 keys Tab Tab Enter
 expect "•••••••••••••" "generating a password"
 never "Tq9#vL2m" "a secure field"
+# A space is typing: on the switch it changes nothing; Return flips it.
 keys Tab Space
+never "Tq9#vL2m" "a space on the switch"
+keys Enter
 expect "Tq9#vL2m-xR4z" "revealing the password"
-keys Space
+keys Enter
 expect_not "Tq9#vL2m" "hiding the password again"
 keys Tab Tab Enter
 
@@ -35,7 +38,7 @@ type_ "for"
 expect_not "Bank" "searching"
 expect "Forum" "searching"
 keys Down
-expect "› Forum" "selecting with the arrows"
+highlighted "Forum" "selecting with the arrows"
 keys C-p
 clipboard "Tq9#vL2m-xR4z" "copying the password"
 never "Tq9#vL2m" "the copied password"

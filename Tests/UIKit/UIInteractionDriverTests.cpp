@@ -16,7 +16,10 @@
 #include "Platform/UIKit/UINavigationController.hpp"
 #include "Platform/UIKit/UINavigationItem.hpp"
 #include "Platform/UIKit/UIScrollView.hpp"
+#include "Platform/UIKit/UILabel.hpp"
 #include "Platform/UIKit/UISegmentedControl.hpp"
+#include "Platform/UIKit/UISlider.hpp"
+#include "Platform/UIKit/UIStepper.hpp"
 #include "Platform/UIKit/UISplitViewController.hpp"
 #include "Platform/UIKit/UISwipeActionsConfiguration.hpp"
 #include "Platform/UIKit/UITableView.hpp"
@@ -423,14 +426,14 @@ TEST_F(DrivenWindow, TheKeyboardAloneMovesTheFocusPressesControlsStepsSegmentsAn
     driver.settle();
     EXPECT_EQ(list->table->indexPathForSelectedRow(), IndexPath::withRow(3, 0));
 
-    // Typing reaches the field the focus is in; Tab leaves it for the next stop, a switch Space flips.
+    // Typing reaches the field the focus is in; Tab leaves it for the next stop, a switch Return flips.
     ASSERT_TRUE(core.focus(detail->fields[0]));
     core.type("Mail");
     EXPECT_EQ(detail->fields[0]->text(), "Mail");
     EXPECT_TRUE(core.pressNavigating("Tab"));
     EXPECT_EQ(core.focusedView(), toggle);
     EXPECT_FALSE(detail->fields[0]->isFirstResponder());
-    EXPECT_TRUE(core.pressNavigating("Space"));
+    EXPECT_TRUE(core.pressNavigating("Return"));
     driver.settle();
     EXPECT_TRUE(toggle->isOn());
 
@@ -633,10 +636,10 @@ TEST_F(DrivenWindow, AFocusGroupIsOneStopEnteredAtItsPreferredItemWhoseArrowsAnd
     EXPECT_EQ(focusedName(), "cherry");
     EXPECT_TRUE(core.pressNavigating("Left"));
     EXPECT_EQ(focusedName(), "banana");
-    // Return and Space press the focused item, as a tap on it does.
+    // Return presses the focused item, as a tap on it does.
     EXPECT_TRUE(core.pressNavigating("Return"));
     EXPECT_TRUE(core.pressNavigating("Up"));
-    EXPECT_TRUE(core.pressNavigating("Space"));
+    EXPECT_TRUE(core.pressNavigating("Return"));
     driver.settle();
     // Hidden items are no stops: the arrows pass over them.
     fruit[1]->setIsHidden(true);
@@ -701,7 +704,7 @@ TEST_F(DrivenWindow, InATableWhoseArrowsOnlyPointReturnConfirmsTheRowPointedAt)
     // Return confirms it, as a click does; again on the same row, now selected, it confirms it again.
     EXPECT_TRUE(core.pressNavigating("Return"));
     EXPECT_EQ(list->table->indexPathForSelectedRow(), IndexPath::withRow(1, 0));
-    EXPECT_TRUE(core.pressNavigating("Space"));
+    EXPECT_TRUE(core.pressNavigating("Return"));
     // Moving on from a selected row starts where the arrows left off.
     EXPECT_TRUE(core.pressNavigating("Down"));
     EXPECT_EQ(core.keyboardRowCell(), list->table->cellForRow(IndexPath::withRow(2, 0)));
@@ -770,4 +773,154 @@ TEST_F(DrivenWindow, OnlyAViewTheScreenInFrontWouldStopAtHoldsTheFocus)
     driver.settle();
     EXPECT_EQ(core.focusedView(), field);
     EXPECT_TRUE(agrees());
+}
+
+namespace {
+
+// A control drawn around content of its own: a plain control with a label inside, as a button with a
+// title and a subtitle is.
+class Panel : public UIControl {
+protected:
+    friend Foundation::Construct;
+    using UIControl::UIControl;
+};
+
+} // namespace
+
+// Letters, digits, punctuation and the space are typing: where the focus is on a view that takes no text,
+// none of them presses, flips, steps, chooses or selects anything. Return still acts.
+TEST_F(DrivenWindow, APrintableKeyNeverActsOnAFocusedViewThatTakesNoText)
+{
+    auto list = make<ListAndForm>("list");
+    window->setRootViewController(list);
+    window->makeKeyAndVisible();
+    auto view = list->view();
+    auto button = make<UIButton>(CGRect {300, 220, 80, 30});
+    button->setTitle(String("Press"), UIControl::State::normal());
+    button->addAction([] { g_log.push_back("pressed"); }, UIControl::Event::primaryActionTriggered());
+    auto toggle = make<UISwitch>(CGRect {300, 260, 60, 30});
+    auto kind = make<UISegmentedControl>(std::vector<String> {"A", "B", "C"});
+    kind->setFrame({300, 300, 90, 30});
+    kind->setSelectedSegmentIndex(0);
+    auto stepper = make<UIStepper>();
+    stepper->setFrame({300, 340, 50, 30});
+    stepper->setMaximumValue(10);
+    stepper->setValue(5);
+    auto slider = make<UISlider>(CGRect {300, 380, 100, 30});
+    slider->setValue(0.5F);
+    auto panel = make<Panel>(CGRect {300, 420, 200, 60});
+    panel->addSubview(make<UILabel>(CGRect {0, 0, 200, 20}));
+    panel->addAction([] { g_log.push_back("panel"); }, UIControl::Event::primaryActionTriggered());
+    auto choice = make<Choice>("apple", std::nullopt, CGRect {300, 500, 200, 30});
+    for (std::shared_ptr<UIView> each : std::initializer_list<std::shared_ptr<UIView>> {button, toggle, kind, stepper, slider, panel, choice})
+        view->addSubview(each);
+    window->layoutIfNeeded();
+    driver.settle();
+    g_log.clear();
+    auto& core = driver.core();
+
+    auto untouched = [&] {
+        return g_log.empty() && !toggle->isOn() && kind->selectedSegmentIndex() == 0 && stepper->value() == 5 && slider->value() == 0.5F
+            && !list->table->indexPathForSelectedRow();
+    };
+    const std::vector<std::shared_ptr<UIView>> targets {button, toggle, kind, stepper, slider, panel, choice, list->table};
+    for (bool pointing : {true, false}) {
+        list->table->setSelectionFollowsFocus(!pointing);
+        for (const auto& target : targets) {
+            ASSERT_TRUE(core.focus(target));
+            for (const char* key : {"a", "Q", "7", ".", "-", "é", "Space"}) {
+                core.pressNavigating(String(key));
+                driver.settle();
+                EXPECT_TRUE(untouched()) << Foundation::demangledTypeName(typeid(*target).name()) << " took \"" << key << "\"";
+                EXPECT_EQ(core.focusedView(), target) << "and kept the focus";
+            }
+        }
+    }
+    for (const auto& field : list->fields)
+        EXPECT_EQ(field->text(), "") << "nor did the keys land in a field";
+
+    ASSERT_TRUE(core.focus(button));
+    EXPECT_TRUE(core.pressNavigating("Return"));
+    ASSERT_TRUE(core.focus(toggle));
+    EXPECT_TRUE(core.pressNavigating("Return"));
+    ASSERT_TRUE(core.focus(choice));
+    EXPECT_TRUE(core.pressNavigating("Return"));
+    driver.settle();
+    EXPECT_EQ(g_log, (std::vector<std::string> {"pressed", "chose apple"}));
+    EXPECT_TRUE(toggle->isOn());
+}
+
+// A bordered field (a control around a text field) is one stop, its field: what is typed at the stop
+// goes in. The field's accessory (what serves it while it is edited) lies off the path from field to
+// field: Tab and Shift-Tab pass over it, Down enters it, and inside it Up and Down go line by line and
+// Tab and Shift-Tab on in reading order.
+TEST_F(DrivenWindow, TabGoesFromFieldToFieldPastAFieldsAccessoryWhichDownEnters)
+{
+    auto page = make<UIViewController>();
+    window->setRootViewController(page);
+    window->makeKeyAndVisible();
+    auto frame = make<Panel>(CGRect {10, 10, 300, 40});
+    auto name = make<UITextField>(CGRect {5, 5, 290, 30});
+    frame->addSubview(name);
+    auto secret = make<UITextField>(CGRect {10, 60, 300, 30});
+    auto accessory = make<UIView>(CGRect {10, 100, 400, 80});
+    auto kind = make<UISegmentedControl>(std::vector<String> {"A", "B"});
+    kind->setFrame({0, 0, 100, 30});
+    auto again = make<UIButton>(CGRect {120, 0, 100, 30});
+    again->setTitle(String("Again"), UIControl::State::normal());
+    again->addAction([] { g_log.push_back("again"); }, UIControl::Event::primaryActionTriggered());
+    auto digits = make<UISwitch>(CGRect {0, 40, 60, 30});
+    auto symbols = make<UISwitch>(CGRect {120, 40, 60, 30});
+    for (std::shared_ptr<UIView> each : std::initializer_list<std::shared_ptr<UIView>> {kind, again, digits, symbols})
+        accessory->addSubview(each);
+    auto site = make<UITextField>(CGRect {10, 200, 300, 30});
+    for (std::shared_ptr<UIView> each : std::initializer_list<std::shared_ptr<UIView>> {frame, secret, accessory, site})
+        page->view()->addSubview(each);
+    secret->setInputAccessoryView(accessory);
+    window->layoutIfNeeded();
+    driver.settle();
+    g_log.clear();
+    auto& core = driver.core();
+    auto pressed = [&](const char* key, UIKeyModifierFlags modifiers = {}) {
+        EXPECT_TRUE(core.pressNavigating(String(key), modifiers)) << key;
+        driver.settle();
+        return core.focusedView();
+    };
+
+    const auto stops = core.focusableViews();
+    EXPECT_TRUE(std::ranges::find(stops, frame) == stops.end()) << "the frame is no stop";
+    EXPECT_EQ(pressed("Tab"), name);
+    core.type("Alice");
+    EXPECT_EQ(name->text(), "Alice");
+    EXPECT_EQ(pressed("Tab"), secret);
+    core.type("s3cret pass");
+    EXPECT_EQ(pressed("Tab"), site) << "past the accessory";
+    core.type("example.com note");
+    EXPECT_EQ(pressed("Tab", UIKeyModifierFlags::shift()), secret) << "back past it";
+    EXPECT_EQ(secret->text(), "s3cret pass");
+    EXPECT_EQ(site->text(), "example.com note");
+    EXPECT_TRUE(g_log.empty());
+
+    // Down goes in, line by line; Up comes back up and out into the field.
+    EXPECT_EQ(pressed("Down"), kind);
+    EXPECT_EQ(pressed("Down"), digits);
+    EXPECT_EQ(pressed("Down"), digits) << "the last line is as far as it goes";
+    EXPECT_EQ(pressed("Up"), kind);
+    EXPECT_EQ(pressed("Tab"), again) << "Tab goes on inside";
+    EXPECT_EQ(pressed("Return"), again);
+    EXPECT_EQ(g_log, std::vector<std::string> {"again"});
+    EXPECT_EQ(pressed("Up"), secret);
+    EXPECT_TRUE(secret->isFirstResponder());
+    EXPECT_EQ(pressed("Down"), kind);
+    EXPECT_EQ(pressed("Tab", UIKeyModifierFlags::shift()), secret) << "Shift-Tab from its first stop";
+    pressed("Down");
+    for (int i = 0; i < 3; ++i)
+        pressed("Tab");
+    EXPECT_EQ(core.focusedView(), symbols);
+    EXPECT_EQ(pressed("Tab"), site) << "and out after its last";
+
+    // Hidden, it is no accessory: the keys go on as anywhere else.
+    accessory->setIsHidden(true);
+    ASSERT_TRUE(core.focus(secret));
+    EXPECT_EQ(pressed("Tab"), site);
 }

@@ -12,6 +12,7 @@
 
 #include "Platform/Foundation/String.hpp"
 #include "Platform/UIKit/NSLayoutConstraint.hpp"
+#include "Platform/UIKit/UIAccessibilityTraits.hpp"
 #include "Platform/UIKit/UIButton.hpp"
 #include "Platform/UIKit/UIColor.hpp"
 #include "Platform/UIKit/UIControl.Event.hpp"
@@ -76,6 +77,16 @@ public:
             return;
         m_isHighlighted = highlighted;
         updateHighlight();
+    }
+
+    // The highlighted option is the one in force: it says so as a selected element, which is how a display
+    // that cannot show the highlight's colour (a terminal) knows to mark it.
+    UIKit::UIAccessibilityTraits accessibilityTraits() const override
+    {
+        auto traits = BorderShadowableView::accessibilityTraits();
+        if (m_isHighlighted)
+            traits.insert(UIKit::UIAccessibilityTraits::selected());
+        return traits;
     }
 
     void setFocusGroupIdentifier(std::optional<Foundation::String> identifier) { m_focusGroupIdentifier = std::move(identifier); }

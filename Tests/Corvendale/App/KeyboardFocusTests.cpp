@@ -167,7 +167,8 @@ TEST_F(KeyboardFocus, ANewItemStartsAtItsTitleAndTabReachesEveryPartOfTheEditorI
     EXPECT_EQ(focusedName(), "Title") << "the new login's title takes the keyboard";
 
     auto round = tabRound();
-    EXPECT_TRUE(inOrder(round, {"Title", "Username", "Password", "Regenerate", "Website", "Notes", "Tags", "Add Section"}));
+    EXPECT_TRUE(inOrder(round, {"Title", "Username", "Password", "Website", "Notes", "Tags", "Add Section"}));
+    EXPECT_TRUE(std::ranges::find(round, "Regenerate") == round.end()) << "the generator lies off the path from field to field";
     EXPECT_TRUE(inOrder(round, {"Cancel", "Done"})) << "the header's buttons";
     EXPECT_TRUE(std::ranges::find(round, "+") != round.end()) << "the list's controls";
 

@@ -20,6 +20,7 @@
 #include "Platform/UIKit/UIKeyModifierFlags.hpp"
 #include "Platform/UIKit/UIScrollView.hpp"
 #include "Platform/UIKit/UIStackView.hpp"
+#include "Platform/UIKit/UITextField.hpp"
 #include "Platform/UIKit/UIView.hpp"
 #include "Platform/UIKit/UIWindow.hpp"
 
@@ -132,11 +133,19 @@ bool inside(const UIKit::UIView& view, const UIKit::UIView& ancestor)
     return false;
 }
 
+// A bordered field's frame is no stop of its own: its field is.
+bool holdsField(const UIKit::UIView& view)
+{
+    return std::ranges::any_of(view.subviews(), [](const auto& subview) {
+        return std::dynamic_pointer_cast<UIKit::UITextField>(subview) || holdsField(*subview);
+    });
+}
+
 void collect(const std::shared_ptr<UIKit::UIView>& view, Stops& stops)
 {
     if (view->isHidden() || view->alpha() <= 0 || !view->isUserInteractionEnabled())
         return;
-    if (auto control = std::dynamic_pointer_cast<UIKit::UIControl>(view); control && control->isEnabled())
+    if (auto control = std::dynamic_pointer_cast<UIKit::UIControl>(view); control && control->isEnabled() && !holdsField(*control))
         stops.controls.insert(view.get());
     if (const auto* item = dynamic_cast<const UIKit::UIFocusItem*>(view.get()))
         if (auto group = item->focusGroupIdentifier())
@@ -236,7 +245,8 @@ TEST_F(SettingsKeyboard, OnTheItemListPageTheArrowsMarkTheChoiceAndReturnChooses
             EXPECT_EQ(rows[i] - rows[i - 1], 2) << frame.text();
         }
 
-    // Four lists on, the last one comes into sight; its second choice is taken with Space.
+    // Four lists on, the last one comes into sight; its second choice is taken with Return, not with a
+    // space, which is typing.
     for (int i = 0; i < 4; ++i)
         press("Tab");
     press("Down");
@@ -247,6 +257,9 @@ TEST_F(SettingsKeyboard, OnTheItemListPageTheArrowsMarkTheChoiceAndReturnChooses
     ASSERT_TRUE(disabled) << frame.text();
     EXPECT_TRUE(marked(frame, *disabled, "Disabled")) << frame.text();
     press("Space");
+    TestSupport::advanceClock(1);
+    EXPECT_EQ(preferences()->moveToTrashConfirmation(), Items::MoveToTrashConfirmation::enabled);
+    press("Return");
     TestSupport::advanceClock(1);
     EXPECT_EQ(preferences()->moveToTrashConfirmation(), Items::MoveToTrashConfirmation::disabled);
     EXPECT_EQ(preferences()->listStyle(), Items::ListStyle::standardWithoutSubtitle) << "the other lists' keys stay theirs";

@@ -11,6 +11,7 @@
 
 #include "Tests/Support/Driver.hpp"
 
+#include "Platform/UIKit/UIAccessibilityTraits.hpp"
 #include "Platform/UIKit/UIButton.hpp"
 #include "Platform/UIKit/UIKeyModifierFlags.hpp"
 #include "Platform/UIKit/UILabel.hpp"
@@ -75,8 +76,13 @@ struct Row {
 std::vector<Row> rows(const OptionList& list)
 {
     std::vector<Row> shown;
-    for (const auto& row : list.optionVs())
+    for (const auto& row : list.optionVs()) {
+        // The highlighted option says it is the one in force, as a selected element: that is what a
+        // display that cannot show the highlight's colour marks.
+        EXPECT_EQ(row->accessibilityTraits().contains(UIKit::UIAccessibilityTraits::selected()), row->isHighlighted())
+            << row->titleText().value_or(String()).utf8();
         shown.push_back({row->titleText(), row->isHighlighted(), Basalwork::isVisible(*row), row->isClearButtonVisible()});
+    }
     return shown;
 }
 
@@ -147,7 +153,7 @@ TEST_F(SettingsWidgets, AnUnavailableSelectionIsHiddenButHighlightedUntilItIsAva
     EXPECT_EQ(rows(*list)[1].title.value_or(String()), String()) << "no title from the closure shows none";
 }
 
-TEST_F(SettingsWidgets, TheKeyboardEntersAnOptionListAtItsSelectionMovesWithTheArrowsAndChoosesWithReturnOrSpace)
+TEST_F(SettingsWidgets, TheKeyboardEntersAnOptionListAtItsSelectionMovesWithTheArrowsAndChoosesWithReturn)
 {
     auto column = Foundation::make<UIKit::UIStackView>();
     column->setAxis(UIKit::NSLayoutConstraint::Axis::vertical);
@@ -182,14 +188,16 @@ TEST_F(SettingsWidgets, TheKeyboardEntersAnOptionListAtItsSelectionMovesWithTheA
     EXPECT_TRUE(core.pressNavigating(String("Tab"), UIKit::UIKeyModifierFlags::shift()));
     EXPECT_EQ(focusedRow(), std::pair(0, Fruit::banana));
 
-    // The arrows move among the options, as far as the ends; Return and Space choose.
+    // The arrows move among the options, as far as the ends; Return chooses, a space (typing) does not.
     EXPECT_TRUE(core.pressNavigating(String("Down")));
     EXPECT_TRUE(core.pressNavigating(String("Down")));
     EXPECT_EQ(focusedRow(), std::pair(0, Fruit::cherry)) << "the last option is as far as it goes";
     EXPECT_TRUE(core.pressNavigating(String("Return")));
     EXPECT_TRUE(core.pressNavigating(String("Up")));
     EXPECT_TRUE(core.pressNavigating(String("Up")));
-    EXPECT_TRUE(core.pressNavigating(String("Space")));
+    core.pressNavigating(String("Space"));
+    EXPECT_EQ(chosen, std::vector {Fruit::cherry});
+    EXPECT_TRUE(core.pressNavigating(String("Return")));
     EXPECT_EQ(chosen, (std::vector {Fruit::cherry, Fruit::apple}));
     EXPECT_EQ(list->selected(), std::optional(Fruit::banana)) << "a key only reports, as a tap does";
 
