@@ -8,7 +8,9 @@
 #include "Platform/UIKit/UIButton.Configuration.hpp"
 #include "Platform/UIKit/UIButton.hpp"
 #include "Platform/UIKit/UIColor.hpp"
+#include "Platform/UIKit/UIAccessibilityTraits.hpp"
 #include "Platform/UIKit/UIFocusItem.hpp"
+#include "Platform/UIKit/UIKeyInput.hpp"
 #include "Platform/UIKit/UILabel.hpp"
 #include "Platform/UIKit/UIProgressView.hpp"
 #include "Platform/UIKit/UIScrollView.hpp"
@@ -16,6 +18,7 @@
 #include "Platform/UIKit/UISegmentedControl.hpp"
 #include "Platform/UIKit/UISlider.hpp"
 #include "Platform/UIKit/UIStepper.hpp"
+#include "Platform/UIKit/UITableView.hpp"
 #include "Platform/UIKit/UISwitch.hpp"
 #include "Platform/UIKit/UITableViewCell.hpp"
 #include "Platform/UIKit/UITextField.hpp"
@@ -103,6 +106,22 @@ std::shared_ptr<UIColor> buttonColor(const UIButton& button)
     return button.tintColor();
 }
 
+// Views whose own drawing shows the focus: a field by its cursor, a table by the row the keyboard is
+// on, and the controls that mark their own parts. Every other view the focus is on shows in reverse.
+bool drawsOwnFocus(const UIView& view)
+{
+    if (dynamic_cast<const UIKeyInput*>(&view) && view.canBecomeFirstResponder())
+        return true;
+    return dynamic_cast<const UITableView*>(&view) || dynamic_cast<const UIButton*>(&view) || dynamic_cast<const UISwitch*>(&view)
+        || dynamic_cast<const UISegmentedControl*>(&view) || dynamic_cast<const UISlider*>(&view) || dynamic_cast<const UIStepper*>(&view);
+}
+
+// Where a text ends on its last line, within the columns it has.
+std::int64_t caretColumn(const CellRect& cells, const String& lastLine)
+{
+    return cells.column + std::min(TextGrid::columns(lastLine), std::max<std::int64_t>(cells.columns - 1, 0));
+}
+
 struct Painter {
     Canvas& canvas;
     const std::shared_ptr<UIView>& focused;
@@ -150,8 +169,7 @@ struct Painter {
                          NSTextAlignment::natural, ink(field->textColor(), view));
             }
             if (field->isFirstResponder()) {
-                const auto& last = lines[static_cast<std::size_t>(rows - 1)];
-                const auto column = cells.column + std::min(TextGrid::columns(last), std::max<std::int64_t>(cells.columns - 1, 0));
+                const auto column = caretColumn(cells, lines[static_cast<std::size_t>(rows - 1)]);
                 if (clip.contains(column, cells.row + rows - 1))
                     canvas.setCursor(std::pair {column, cells.row + rows - 1});
             }
@@ -163,6 +181,13 @@ struct Painter {
             const auto textInk = ink(textView->textColor(), view);
             for (std::size_t i = 0; i < lines.size(); ++i)
                 text(cells, static_cast<std::int64_t>(i), lines[i], style, clip, NSTextAlignment::natural, textInk);
+            // Being typed into, it shows the cursor after its text, as a field does.
+            if (textView->isFirstResponder()) {
+                const auto row = cells.row + std::max<std::int64_t>(0, static_cast<std::int64_t>(lines.size()) - 1);
+                const auto column = caretColumn(cells, lines.empty() ? String() : lines.back());
+                if (clip.contains(column, row))
+                    canvas.setCursor(std::pair {column, row});
+            }
             return;
         }
         if (const auto* toggle = dynamic_cast<const UISwitch*>(&view)) {
@@ -175,9 +200,11 @@ struct Painter {
                 const auto left = cells.column + cells.columns * i / count;
                 const auto right = cells.column + cells.columns * (i + 1) / count;
                 CellRect segment {left, cells.row, right - left, 1};
-                auto segmentStyle = style | (i == segmented->selectedSegmentIndex() ? CellStyle::reverse : CellStyle::plain);
-                if (isFocused)
-                    segmentStyle = segmentStyle | CellStyle::underline;
+                const bool chosen = i == segmented->selectedSegmentIndex();
+                // Focused, the whole control shows in reverse and the chosen segment stands out underlined.
+                auto segmentStyle = style | (chosen || isFocused ? CellStyle::reverse : CellStyle::plain);
+                if (isFocused && chosen)
+                    segmentStyle = segmentStyle | CellStyle::bold | CellStyle::underline;
                 canvas.clear(clip.intersection(segment), segmentStyle);
                 text(segment, 0, segmented->titleForSegment(i).value_or(String()), segmentStyle, clip, NSTextAlignment::center);
             }
@@ -289,9 +316,15 @@ struct Painter {
             canvas.frame({cells.column - 1, cells.row - 1, cells.columns + 2, cells.rows + 2}, CellStyle::plain, clip);
         }
         const auto* cell = dynamic_cast<const UITableViewCell*>(view.get());
-        // A focused item (a choice of a list) is marked as a focused row is.
-        const bool marked = (cell && (cell->isSelected() || cell->isHighlighted() || focused.get() == cell))
-            || (focused == view && dynamic_cast<const UIFocusItem*>(view.get()));
+        const bool isItem = dynamic_cast<const UIFocusItem*>(view.get()) != nullptr;
+        const bool hasFocus = focused == view;
+        // What is chosen shows in reverse: a selected row, a chosen item (the option in force). So does
+        // whatever holds the focus, of any kind, unless it shows the focus itself; a focused row or item
+        // also carries the "›", which the chosen ones do not.
+        const bool chosen = (cell && (cell->isSelected() || cell->isHighlighted()))
+            || (isItem && view->accessibilityTraits().contains(UIAccessibilityTraits::selected()));
+        const bool marked = chosen || (hasFocus && !drawsOwnFocus(*view));
+        const bool pointed = hasFocus && (cell || isItem);
         if (marked) {
             style = style | CellStyle::reverse;
             canvas.clear(clip.intersection(cells), style);
@@ -303,11 +336,29 @@ struct Painter {
             inner = clip.intersection(cells);
         for (const auto& subview : view->subviews())
             draw(subview, inner, style);
-        // The mark goes on last, so that nothing the cell holds covers it, and only on a blank: a row whose
-        // text starts at its edge keeps its first letter (reverse video marks it as well).
+        if (pointed)
+            point(*view, cells, clip, style);
+        // A table holding the focus on none of its rows marks where the keyboard stands: at its first row
+        // in sight, which the arrows go to.
+        if (hasFocus && dynamic_cast<const UITableView*>(view.get())) {
+            std::shared_ptr<UIView> first;
+            for (const auto& subview : view->subviews())
+                if (dynamic_cast<const UITableViewCell*>(subview.get()) && !subview->isHidden()
+                    && !inner.intersection(SceneRenderer::cells(*subview)).isEmpty()
+                    && (!first || subview->frame().origin.y < first->frame().origin.y))
+                    first = subview;
+            const auto at = first ? SceneRenderer::cells(*first) : cells;
+            point(first ? *first : *view, at, inner, style | CellStyle::reverse);
+        }
+    }
+
+    // The "›" that says the keyboard is here. It goes on last, so that nothing the view holds covers it,
+    // and only on a blank: a row whose text starts at its edge keeps its first letter.
+    void point(const UIView& view, const CellRect& cells, const CellRect& clip, CellStyle style)
+    {
         auto markRow = cells.row + std::max<std::int64_t>(0, (cells.rows - 1) / 2);
         // An item's mark stands beside its first line of text, wherever in its rows that lies.
-        if (marked && !cell)
+        if (!dynamic_cast<const UITableViewCell*>(&view))
             for (auto row = cells.row; row < cells.bottom(); ++row) {
                 auto shows = [&](std::int64_t column) { return clip.contains(column, row) && canvas.at(column, row).text != " "; };
                 if (std::ranges::any_of(std::views::iota(cells.column + 1, cells.right()), shows)) {
@@ -315,7 +366,7 @@ struct Painter {
                     break;
                 }
             }
-        if (marked && clip.contains(cells.column, markRow) && canvas.at(cells.column, markRow).text == " ")
+        if (clip.contains(cells.column, markRow) && canvas.at(cells.column, markRow).text == " ")
             canvas.write(cells.column, markRow, String("›"), style, clip);
     }
 };

@@ -138,7 +138,7 @@ Canvas TerminalSession::frame()
         showTooSmall(canvas);
         return canvas;
     }
-    // A table that keeps no selection shows the row the keyboard is on as focused.
+    // A table shows the row the keyboard is on as focused.
     auto rowCell = m_driver.keyboardRowCell();
     SceneRenderer::render(*scene(), canvas, rowCell ? rowCell : m_driver.focusedView());
     // A scene pinned above the desktop's other windows says so: the terminal shows nothing else of them.

@@ -8,8 +8,11 @@
 #include "Platform/Foundation/DateFormatter.Style.hpp"
 #include "Platform/Foundation/DateFormatter.hpp"
 #include "Platform/UIKit/NSLayoutConstraint.hpp"
+#include "Platform/UIKit/TextGrid.hpp"
 #include "Platform/UIKit/UILabel.hpp"
 #include "Platform/UIKit/UIStackView.hpp"
+
+#include <algorithm>
 
 namespace Shared {
 
@@ -57,9 +60,17 @@ void EntryCell::initialize()
     stack->setAxis(UIKit::NSLayoutConstraint::Axis::vertical);
     stack->addArrangedSubview(m_titleLabel);
     stack->addArrangedSubview(m_subtitleLabel);
-    stack->setFrame(contentView()->bounds());
-    stack->setAutoresizingMask(UIKit::UIView::AutoresizingMask::flexibleWidth() | UIKit::UIView::AutoresizingMask::flexibleHeight());
+    m_stack = stack;
     contentView()->addSubview(stack);
+}
+
+void EntryCell::layoutSubviews()
+{
+    UITableViewCell::layoutSubviews();
+    // A column kept free before the text, where the display marks the row the keyboard is on.
+    const auto bounds = contentView()->bounds();
+    const auto gutter = std::min(UIKit::TextGrid::columnWidth, bounds.size.width);
+    m_stack->setFrame({{bounds.origin.x + gutter, bounds.origin.y}, {bounds.size.width - gutter, bounds.size.height}});
 }
 
 } // namespace Shared

@@ -9,6 +9,7 @@
 
 namespace UIKit {
 class UILabel;
+class UIStackView;
 } // namespace UIKit
 
 namespace Shared {
@@ -27,10 +28,12 @@ protected:
     friend Foundation::Construct;
     EntryCell() = default;
     void initialize() override;
+    void layoutSubviews() override;
 
 private:
     std::shared_ptr<UIKit::UILabel> m_titleLabel;
     std::shared_ptr<UIKit::UILabel> m_subtitleLabel;
+    std::shared_ptr<UIKit::UIStackView> m_stack;
 };
 
 } // namespace Shared

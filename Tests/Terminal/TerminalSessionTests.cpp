@@ -2,7 +2,9 @@
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/MethodTable.hpp"
+#include "Platform/Foundation/IndexPath.hpp"
 #include "Platform/Terminal/Canvas.hpp"
+#include "Platform/Terminal/CellStyle.hpp"
 #include "Platform/Terminal/CellColor.hpp"
 #include "Platform/Terminal/ColorPalette.hpp"
 #include "Platform/Terminal/Keyboard.hpp"
@@ -322,10 +324,15 @@ TEST_F(TerminalScreen, ASplitShowsItsColumnsSideBySideWithRowsFieldsAndTheMenuBa
     EXPECT_FALSE(shows(shown, "s3cret")) << shown;
     ASSERT_TRUE(session.frame().cursor().has_value());
 
-    // Arrows select rows, marked on screen; Return presses the focused button.
+    // Arrows select rows, shown in reverse; the keyboard stays in the field, so no row carries its "›".
     ASSERT_TRUE(press("Down"));
     ASSERT_TRUE(press("Down"));
-    EXPECT_TRUE(shows(screen(), "› Row 1")) << screen();
+    shown = screen();
+    const auto selected = session.frame();
+    const auto rowOne = Terminal::SceneRenderer::cells(*list->table->cellForRow(Foundation::IndexPath::withRow(1, 0)));
+    EXPECT_TRUE(Terminal::contains(selected.at(rowOne.column + 2, rowOne.row).style, Terminal::CellStyle::reverse)) << shown;
+    EXPECT_TRUE(shows(selected.line(rowOne.row), "Row 1")) << shown;
+    EXPECT_FALSE(shows(shown, "›")) << shown;
     ASSERT_TRUE(session.driver().focus(form->save));
     ASSERT_TRUE(press("Return"));
     EXPECT_EQ(g_log, std::vector<std::string> {"saved"});
@@ -477,7 +484,8 @@ TEST_F(TerminalScreen, AScriptDrivesTheSceneAndPrintsItsFrames)
     const auto first = frames.substr(0, frames.find("--\n"));
     EXPECT_TRUE(shows(first, "New mail")) << frames;
     EXPECT_TRUE(shows(first, "•••")) << "typed into the secure field\n" << frames;
-    EXPECT_TRUE(shows(frames.substr(first.size()), "› Row 0")) << frames;
+    EXPECT_TRUE(shows(frames.substr(first.size()), "Row 0")) << frames;
+    EXPECT_EQ(list->table->indexPathForSelectedRow(), Foundation::IndexPath::withRow(0, 0));
     EXPECT_EQ(form->password->text(), "x y");
 
     // What another thread finishes shows in its own time: the script waits for it.
