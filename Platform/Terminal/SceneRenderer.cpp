@@ -116,6 +116,13 @@ bool drawsOwnFocus(const UIView& view)
         || dynamic_cast<const UISegmentedControl*>(&view) || dynamic_cast<const UISlider*>(&view) || dynamic_cast<const UIStepper*>(&view);
 }
 
+// The focus shows as reverse video against what surrounds it: inside a row already in reverse (a
+// chosen option's clear button) it shows plain.
+CellStyle focusedStyle(CellStyle style)
+{
+    return static_cast<CellStyle>(static_cast<std::uint8_t>(style) ^ static_cast<std::uint8_t>(CellStyle::reverse));
+}
+
 // Where a text ends on its last line, within the columns it has.
 std::int64_t caretColumn(const CellRect& cells, const String& lastLine)
 {
@@ -191,7 +198,7 @@ struct Painter {
             return;
         }
         if (const auto* toggle = dynamic_cast<const UISwitch*>(&view)) {
-            text(cells, 0, String(toggle->isOn() ? "[x]" : "[ ]"), style | (isFocused ? CellStyle::reverse : CellStyle::plain), clip);
+            text(cells, 0, String(toggle->isOn() ? "[x]" : "[ ]"), isFocused ? focusedStyle(style) : style, clip);
             return;
         }
         if (const auto* segmented = dynamic_cast<const UISegmentedControl*>(&view)) {
@@ -202,7 +209,7 @@ struct Painter {
                 CellRect segment {left, cells.row, right - left, 1};
                 const bool chosen = i == segmented->selectedSegmentIndex();
                 // Focused, the whole control shows in reverse and the chosen segment stands out underlined.
-                auto segmentStyle = style | (chosen || isFocused ? CellStyle::reverse : CellStyle::plain);
+                auto segmentStyle = isFocused ? focusedStyle(style) : chosen ? style | CellStyle::reverse : style;
                 if (isFocused && chosen)
                     segmentStyle = segmentStyle | CellStyle::bold | CellStyle::underline;
                 canvas.clear(clip.intersection(segment), segmentStyle);
@@ -216,7 +223,7 @@ struct Painter {
             const auto knob = static_cast<std::int64_t>(std::lround(fraction * static_cast<double>(std::max<std::int64_t>(cells.columns - 1, 0))));
             for (std::int64_t i = 0; i < cells.columns; ++i)
                 canvas.write(cells.column + i, cells.row, String(i == knob ? "●" : "─"),
-                             style | (isFocused && i == knob ? CellStyle::reverse : CellStyle::plain), clip);
+                             isFocused && i == knob ? focusedStyle(style) : style, clip);
             return;
         }
         if (const auto* bar = dynamic_cast<const UIProgressView*>(&view)) {
@@ -226,7 +233,7 @@ struct Painter {
             return;
         }
         if (dynamic_cast<const UIStepper*>(&view)) {
-            text(cells, 0, String("[-|+]"), style | (isFocused ? CellStyle::reverse : CellStyle::plain), clip);
+            text(cells, 0, String("[-|+]"), isFocused ? focusedStyle(style) : style, clip);
             return;
         }
         if (const auto* button = dynamic_cast<const UIButton*>(&view)) {
@@ -234,7 +241,7 @@ struct Painter {
             if (!button->isEnabled())
                 buttonStyle = style | CellStyle::dim;
             if (isFocused || button->isHighlighted())
-                buttonStyle = buttonStyle | CellStyle::reverse;
+                buttonStyle = focusedStyle(buttonStyle);
             if (isFocused || button->isHighlighted())
                 canvas.clear(clip.intersection({cells.column, cells.row, cells.columns, 1}), buttonStyle);
             // A title wider than the button ends in "…", as its label would, rather than running into
@@ -326,7 +333,7 @@ struct Painter {
         const bool marked = chosen || (hasFocus && !drawsOwnFocus(*view));
         const bool pointed = hasFocus && (cell || isItem);
         if (marked) {
-            style = style | CellStyle::reverse;
+            style = chosen ? style | CellStyle::reverse : focusedStyle(style);
             canvas.clear(clip.intersection(cells), style);
         }
         content(*view, cells, clip, style);
@@ -347,7 +354,8 @@ struct Painter {
                     && !inner.intersection(SceneRenderer::cells(*subview)).isEmpty()
                     && (!first || subview->frame().origin.y < first->frame().origin.y))
                     first = subview;
-            const auto at = first ? SceneRenderer::cells(*first) : cells;
+            // Of a row scrolled partly out, the part in sight.
+            const auto at = inner.intersection(first ? SceneRenderer::cells(*first) : cells);
             point(first ? *first : *view, at, inner, style | CellStyle::reverse);
         }
     }

@@ -120,12 +120,14 @@ protected:
                  button, toggle, kind, stepper, slider, panel, field, note, apple, banana})
             view->addSubview(each);
         banana->isChosen = true;
+        clear->setTitle(String("x"), UIControl::State::normal());
+        banana->addSubview(clear);
         window->layoutIfNeeded();
         TestSupport::runMainLoopUntilIdle();
     }
 
     // Whether the picture with the focus on the view differs from the one without, on the view's cells
-    // or the column before them, or has the terminal's cursor there.
+    // or the column before them (another character, or reverse video), or has the terminal's cursor there.
     ::testing::AssertionResult drawnFocused(const std::shared_ptr<UIView>& view)
     {
         if (!session.driver().focus(view))
@@ -137,10 +139,16 @@ protected:
         const auto cells = Terminal::SceneRenderer::cells(*view);
         if (focused.cursor() && cells.contains(focused.cursor()->first, focused.cursor()->second))
             return ::testing::AssertionSuccess();
+        // What a person sees at a glance: another character, or reverse video where there was none.
         for (auto row = cells.row; row < cells.bottom(); ++row)
-            for (auto column = std::max<std::int64_t>(0, cells.column - 1); column < cells.right(); ++column)
-                if (focused.bounds().contains(column, row) && !(focused.at(column, row) == plain.at(column, row)))
+            for (auto column = std::max<std::int64_t>(0, cells.column - 1); column < cells.right(); ++column) {
+                if (!focused.bounds().contains(column, row))
+                    continue;
+                const auto& with = focused.at(column, row);
+                const auto& without = plain.at(column, row);
+                if (with.text != without.text || Terminal::contains(with.style, CellStyle::reverse) != Terminal::contains(without.style, CellStyle::reverse))
                     return ::testing::AssertionSuccess();
+            }
         return ::testing::AssertionFailure() << "drawn the same with the focus and without:\n" << focused.text();
     }
     // The row of the frame that shows the text, from the top.
@@ -173,18 +181,21 @@ protected:
     std::shared_ptr<UITextView> note = make<UITextView>(CGRect {400, 240, 300, 60});
     std::shared_ptr<Choice> apple = make<Choice>("Apple", CGRect {400, 320, 300, 20});
     std::shared_ptr<Choice> banana = make<Choice>("Banana", CGRect {400, 360, 300, 20});
+    // A button inside a chosen row, drawn in reverse with it.
+    std::shared_ptr<UIButton> clear = make<UIButton>(CGRect {260, 0, 20, 20});
     Terminal::TerminalSession session {scene, 100, 30};
 };
 
 } // namespace
 
 // Whatever takes the keyboard's focus shows it: controls in reverse (a segmented control whole, its
-// chosen segment underlined), a control of any other kind in reverse over all it holds, a field and a
-// text view by the cursor, a choice by its "›", a table by the "›" on the row the keyboard is on.
+// chosen segment underlined; plain inside a row already in reverse), a control of any other kind in
+// reverse over all it holds, a field and a text view by the cursor, a choice by its "›", a table by the
+// "›" on the row the keyboard is on.
 TEST_F(FocusPicture, EveryKindOfViewHoldingTheFocusIsDrawnAsFocused)
 {
     for (const auto& view : std::vector<std::shared_ptr<UIView>> {button, toggle, kind, stepper, slider, panel, field, note, apple, banana,
-                                                                   screen->table})
+                                                                   clear, screen->table})
         EXPECT_TRUE(drawnFocused(view)) << Foundation::demangledTypeName(typeid(*view).name());
     ASSERT_TRUE(session.driver().focus(kind));
     const auto frame = session.frame();
