@@ -21,7 +21,7 @@ launch() {
 plaintext() { grep -rlF -- "$note" "$temporary" 2>/dev/null; }
 # forum_rows <count> <step>: waits until the list shows that many rows of the login.
 forum_rows() {
-  for _ in $(seq $steps); do [ "$(screen | grep -c '^Forum')" -eq "$1" ] && return 0; sleep 0.05; done
+  for _ in $(seq $steps); do [ "$(screen | grep -c '^.Forum')" -eq "$1" ] && return 0; sleep 0.05; done
   fail "$2: the list does not show $1 rows of the login"
 }
 

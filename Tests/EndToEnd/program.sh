@@ -185,8 +185,8 @@ expect_not "Cancel" "saving the login"
 
 # Duplicated through the alert by the keyboard alone: Return takes its preferred action. Duplicate acts
 # on the list's selection, which takes the saved login in once the list's worker has it.
-for _ in $(seq $steps); do screen | grep -q '^Bank' && break; sleep 0.05; done
-screen | grep -q '^Bank' || fail "the saved login is not in the list"
+for _ in $(seq $steps); do screen | grep -q '^.Bank' && break; sleep 0.05; done
+screen | grep -q '^.Bank' || fail "the saved login is not in the list"
 keys C-d
 # The editor's sheet may still be on its way out on a loaded machine: a command pressed meanwhile is not
 # available yet, and a person presses it again.
@@ -195,8 +195,40 @@ screen | grep -qF "Duplicate Item?" || keys C-d
 expect "Duplicate Item?" "the duplicate confirmation"
 keys Enter
 expect_not "Duplicate Item?" "confirming the duplicate"
-for _ in $(seq $steps); do [ "$(screen | grep -c '^Bank')" -ge 2 ] && break; sleep 0.05; done
-[ "$(screen | grep -c '^Bank')" -ge 2 ] || fail "the copy is not in the list"
+for _ in $(seq $steps); do [ "$(screen | grep -c '^.Bank')" -ge 2 ] && break; sleep 0.05; done
+[ "$(screen | grep -c '^.Bank')" -ge 2 ] || fail "the copy is not in the list"
+
+# A login typed as a form is filled in: Ctrl-N, then each value with a Tab to the next field. Tab passes
+# by the generator under the password; Down reaches it on purpose, where a space presses nothing, and Up
+# goes back into the field.
+keys C-n
+expect_focused "Title" "a new login from Ctrl-N"
+type_ "My Bank"
+keys Tab
+expect_focused "Username" "Tab from the title"
+type_ "alice@example.com"
+keys Tab
+expect_focused "Password" "Tab from the username"
+type_ "S3cret-pass!"
+expect "Regenerate" "the generator under the password"
+press Down
+expect_focused "Random" "Down into the generator"
+press Space
+press Up
+expect_focused "Password" "Up back into the password field"
+keys Tab
+expect_focused "Website" "Tab past the generator"
+type_ "https://bank.example.com"
+keys Tab
+expect_focused "Notes" "Tab from the website"
+type_ "note line"
+keys C-s
+expect_not "Cancel" "saving the typed login"
+expect "bank.example.com" "the typed login's website"
+expect "note line" "the typed login's notes"
+keys M-C
+typed=$(copied 12 "copying the typed password") || exit 1
+[ "$typed" = "S3cret-pass!" ] || fail "the typed login holds another password: $typed"
 
 # At 60 columns the details stand on their own with a way back; Escape takes it.
 tmux_ resize-window -t "$session" -x 60 -y 30

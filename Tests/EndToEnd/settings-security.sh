@@ -64,6 +64,9 @@ open_page "Authentication & Security" "Lock Now"
 focus_choice "After 15 Minutes" "the auto-lock choices"
 pick_choice "After 5 Minutes" "the auto-lock choices" Up
 steady
+# The choice in force stays marked once the focus has left its list.
+press Tab
+chosen "After 5 Minutes" "the auto-lock choice with the focus on the next list"
 close_settings
 idle_from=$(date +%s)
 # ahead <seconds of inactivity>: the clock moved so that that much has passed since the last key.
@@ -91,6 +94,10 @@ open_page "Appearance" "Choose which color scheme to use:"
 focus_choice "Match System" "the colour schemes"
 pick_choice "Always Dark" "the colour schemes"
 changed "$before"
+close_settings
+# Opened again, the page shows which scheme is in force before the focus comes near it.
+open_page "Appearance" "Choose which color scheme to use:"
+chosen "Always Dark" "the colour scheme in force"
 close_settings
 [ "$(styled)" != "$before" ] || fail "the colours stayed as they were"
 keys F10 Right Right Right

@@ -177,6 +177,15 @@ pick_choice() {
   done
   fail "$2: the arrows never reached the choice \"$1\""
 }
+# chosen <text> <step>: waits until the option showing the text is drawn as the one in force with the
+# focus elsewhere: its line in reverse, without the focus's "›".
+chosen() {
+  for _ in $(seq $steps); do
+    styled | grep -E $'\e\\[([0-9]+;)*7m' | sed $'s/\e\\[[0-9;]*m//g' | grep -vF "›" | grep -qE "(^|  )$(literal "$1")(  |.?│|$)" && return 0
+    sleep 0.05
+  done
+  fail "$2: \"$1\" is not marked as the option in force"
+}
 # highlighted <text> <step>: waits until a line showing the text is drawn in reverse (a selected row).
 highlighted() {
   for _ in $(seq $steps); do
