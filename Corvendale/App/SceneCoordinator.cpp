@@ -184,7 +184,12 @@ void SceneCoordinator::didSelectReplaceExistingDataWithiCloudData(MainCoordinato
     const auto& sync = dependencies().syncCoordinator;
     sync->cloudKitRemote()->stop();
     try {
-        dependencies().recordStore->deleteAllLocalRecords();
+        // A change the account has not received yet is kept and goes out after the refetch; only the
+        // records of another account go whole, since they must not reach this one.
+        if (sync->localRecordsBelongToCurrentAccount())
+            dependencies().recordStore->clearLocalCache();
+        else
+            dependencies().recordStore->deleteAllLocalRecords();
         sync->resetCKAccountAssociation();
     } catch (const Foundation::Error& error) {
         handleUnexpectedError(error, Foundation::String("didSelectReplaceExistingDataWithiCloudData(mainCoordinator:)"));

@@ -430,6 +430,13 @@ void SyncCoordinator::resetCKAccountAssociation()
     deleteAllChangeTokens();
 }
 
+bool SyncCoordinator::localRecordsBelongToCurrentAccount() const
+{
+    auto current = m_cloudKitRemote->ckAccountIdentifier();
+    auto associated = m_userDefaults->string(ckAccountIDAssociatedWithCurrentRecordsKey);
+    return current && (!associated || *associated == *current);
+}
+
 void SyncCoordinator::deleteCKRecordAssetTempDirectory()
 {
     try {

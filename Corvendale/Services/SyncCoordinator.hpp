@@ -109,6 +109,9 @@ public:
     virtual void forceRefetch();
     // Forgets the account and all sync state. Throws what clearing the markers or the tokens threw.
     virtual void resetCKAccountAssociation();
+    // Whether the records here are the signed-in account's (or no account's yet): what waits to be pushed
+    // may go to it. Nothing signed in, or another account, says no.
+    bool localRecordsBelongToCurrentAccount() const;
     virtual void deleteCKRecordAssetTempDirectory();
 
     // Every sync's completion, whoever started the remote: tells the local-change coordinator after a

@@ -365,11 +365,13 @@ void AttachmentDataStore::deleteData(const std::vector<Foundation::String>& atta
     }
 }
 
-void AttachmentDataStore::deleteAllData()
+void AttachmentDataStore::deleteAllData(const std::set<std::string>& keeping)
 {
     for (const auto& entry : std::filesystem::directory_iterator(m_folderURL.path().utf8())) {
-        if (entry.path().filename() != lockFileName)
-            std::filesystem::remove_all(entry.path());
+        auto name = entry.path().filename().string();
+        if (name == lockFileName || (name.ends_with(dataExtension) && keeping.contains(name.substr(0, name.size() - std::strlen(dataExtension)))))
+            continue;
+        std::filesystem::remove_all(entry.path());
     }
 }
 

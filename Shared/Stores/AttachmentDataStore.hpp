@@ -44,7 +44,8 @@ public:
 
     bool containsData(const Foundation::String& attachmentID) const override;
     void deleteData(const std::vector<Foundation::String>& attachmentIDs);
-    void deleteAllData();
+    // Every attachment's file but those of the attachments named.
+    void deleteAllData(const std::set<std::string>& keeping = {});
 
     // For sync: a copy of the encrypted file in the temporary folder of that name (nothing only when the
     // attachment has no data; a store that cannot be read throws), and an encrypted file received for an

@@ -45,14 +45,45 @@ const Foundation::Logger& logger()
 
 void RecordStore::deleteAllLocalRecords()
 {
+    removeLocalRecords(false);
+}
+
+void RecordStore::clearLocalCache()
+{
+    removeLocalRecords(true);
+}
+
+void RecordStore::removeLocalRecords(bool keepingUnpushedChanges)
+{
+    std::set<std::string> synced;
+    for (const auto& type : syncableTypes())
+        synced.insert(type.entityName().utf8());
+    std::set<std::string> keptAttachments;
+    bool keptItems = false;
     m_context->performAndWait([&] {
-        for (const auto& entity : m_container->managedObjectModel()->entities())
-            m_context->execute(CoreData::NSBatchDeleteRequest(CoreData::NSFetchRequest<CoreData::NSManagedObject>(entity->name())));
-        m_context->reset();
-        auto vault = m_context->insertNewObject<Vault>();
-        vault->setRecordName(defaultVaultID());
-        vault->markLocallyModified(Foundation::Date::now());
-        saveOrRollBack();
+        m_context->performInWriteTransaction([&] {
+            auto unpushed = Syncwright::Syncable::locallyModifiedPredicate() || Syncwright::Syncable::locallyDeletedPredicate();
+            for (const auto& entity : m_container->managedObjectModel()->entities()) {
+                CoreData::NSFetchRequest<CoreData::NSManagedObject> request(entity->name());
+                if (keepingUnpushedChanges && synced.contains(entity->name().utf8()))
+                    request.setPredicate(!unpushed);
+                m_context->execute(CoreData::NSBatchDeleteRequest(request));
+            }
+            m_context->reset();
+            if (keepingUnpushedChanges) {
+                keptItems = m_context->count(CoreData::NSFetchRequest<EntryObject>()) > 0;
+                for (const auto& attachment : m_context->fetch(CoreData::NSFetchRequest<AttachmentObject>()))
+                    keptAttachments.insert(attachment->recordName().utf8());
+            }
+            // A vault whose change waits to be pushed stays; otherwise a fresh one takes the account's.
+            if (m_context->count(SyncedObject::existing<Vault>({defaultVaultID()})) == 0) {
+                auto vault = m_context->insertNewObject<Vault>();
+                vault->setRecordName(defaultVaultID());
+                vault->markLocallyModified(Foundation::Date::now());
+            }
+            if (m_context->hasChanges())
+                saveOrRollBack();
+        });
     });
     // Deleted rows stay in the file's free pages and in its log until they are overwritten: nothing of
     // the old items may be left to read there. The records are gone either way, so a failure here (a
@@ -62,8 +93,15 @@ void RecordStore::deleteAllLocalRecords()
     } catch (const Foundation::Error& error) {
         logger().error("The cleared store could not be compacted: %{public}@", error.description());
     }
-    m_attachmentDataStore->deleteAllData();
+    m_attachmentDataStore->deleteAllData(keptAttachments);
     {
+        std::lock_guard lock(m_indexMutex);
+        m_unopened.clear();
+    }
+    if (keptItems) {
+        // Read again from what stayed.
+        vaultKeyDidChange();
+    } else {
         std::lock_guard lock(m_indexMutex);
         if (m_index)
             m_index = std::make_shared<Index>(m_preferenceStore->searchableFields());

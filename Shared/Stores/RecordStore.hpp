@@ -193,8 +193,11 @@ public:
     void updateCredentialStore(std::optional<Basalwork::ResultHandler<Foundation::Result<void>>> resultHandler = std::nullopt);
 
     // Removes every local record (items, attachments, the vault's records, change tokens) and posts
-    // `recordStoreDidPermanentlyResetLocalAndRemoteRecords`.
+    // `recordStoreDidPermanentlyResetLocalAndRemoteRecords`: for an account that was reset or is another.
     void deleteAllLocalRecords();
+    // The same for what the account holds: a change or deletion made here that has not reached it stays,
+    // marked, and goes out with the next sync, merged with the account's copy that sync fetches again.
+    void clearLocalCache();
     // Keeps one record of each group that shares an identifier, merging the others into it.
     void repairRecordsUsingTheSameID();
     // Removes the attachment files that no record names (what a killed save left); see
@@ -324,6 +327,7 @@ private:
     // Merges the fetched records that wait (of these items, or all); nothing while the vault is locked.
     void mergeFetchedRecords(const std::optional<std::vector<Foundation::String>>& recordNames);
     void writeRecords(const std::vector<Entry>& entries, const std::vector<Attachment>& attachments, bool replacingAll);
+    void removeLocalRecords(bool keepingUnpushedChanges);
 
     std::shared_ptr<Foundation::NotificationCenter> m_notificationCenter;
     std::shared_ptr<Cryptor> m_cryptor;

@@ -41,6 +41,7 @@
 
 #include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Foundation/UUID.hpp"
 #include "Platform/UIKit/UIApplication.hpp"
 #include "Platform/UIKit/UIWindow.Level.hpp"
 #include "Platform/UIKit/UIWindow.hpp"
@@ -282,3 +283,76 @@ TEST_F(Program, ABatchWrittenToTheAccountsContainerSyncsTheRunningProgram)
 }
 
 } // namespace
+
+namespace {
+
+// Two untitled items, saved and synced.
+std::vector<Foundation::String> addSyncedItems()
+{
+    const auto& records = dependencies().recordStore;
+    std::vector<Foundation::String> ids;
+    for (int i = 0; i < 2; ++i) {
+        auto context = records->makeEditingContext();
+        ids.push_back(context->insert(Foundation::UUID().uuidString(), records->vaultIDForNewEntries(), Shared::Entry::Category::login, false));
+        context->save();
+    }
+    dependencies().syncCoordinator->sync();
+    CorvendaleTests::settleSyncs();
+    return ids;
+}
+
+std::vector<bool> trashed(const std::vector<Foundation::String>& ids)
+{
+    std::vector<bool> result;
+    for (const auto& entry : dependencies().recordStore->entries(ids))
+        result.push_back(entry.isTrashed());
+    return result;
+}
+
+} // namespace
+
+// Items moved to the trash while the sync could not reach the account: clearing the local cache keeps
+// that change rather than letting the account's older copies bring the items back, and the sync after
+// it pushes the change.
+TEST_F(Program, ClearingTheLocalCacheKeepsWhatTheAccountHasNotReceived)
+{
+    CorvendaleTests::unlockVault();
+    CloudKit::CKSimulation::setAccount(Foundation::String("_localAccount"));
+    settle();
+    auto ids = addSyncedItems();
+    auto main = sceneDelegate()->sceneCoordinator()->mainCoordinator();
+    const auto& records = dependencies().recordStore;
+    TestSupport::advanceClock(60);
+
+    CloudKit::CKSimulation::injectFailure({CloudKit::CKError::Code::networkUnavailable, CloudKit::CKSimulation::Operation::any, std::nullopt, 0, std::nullopt});
+    main->updateIsTrashed(true, ids);
+    settle();
+    ASSERT_TRUE(dependencies().syncCoordinator->syncStatus().is<Syncwright::SyncStatus::Failed>());
+    ASSERT_EQ(trashed(ids), (std::vector<bool> {true, true}));
+    CloudKit::CKSimulation::removeInjectedFailures();
+    TestSupport::advanceClock(180);
+
+    sceneDelegate()->sceneCoordinator()->didSelectReplaceExistingDataWithiCloudData(*main);
+    settle();
+    EXPECT_TRUE(dependencies().syncCoordinator->syncStatus().is<Syncwright::SyncStatus::UpToDate>())
+        << dependencies().syncCoordinator->syncStatus().description();
+    EXPECT_EQ(trashed(ids), (std::vector<bool> {true, true}));
+
+    // The account has the change now: a second clearing, with nothing left to push, finds the same.
+    sceneDelegate()->sceneCoordinator()->didSelectReplaceExistingDataWithiCloudData(*main);
+    settle();
+    EXPECT_EQ(trashed(ids), (std::vector<bool> {true, true}));
+
+    // The records of another account never reach this one: replacing them keeps nothing.
+    CloudKit::CKSimulation::injectFailure({CloudKit::CKError::Code::networkUnavailable, CloudKit::CKSimulation::Operation::any, std::nullopt, 0, std::nullopt});
+    TestSupport::advanceClock(60);
+    main->updateIsTrashed(false, ids);
+    settle();
+    CloudKit::CKSimulation::removeInjectedFailures();
+    CloudKit::CKSimulation::setAccount(Foundation::String("someoneElse"));
+    sceneDelegate()->sceneCoordinator()->didSelectReplaceExistingDataWithiCloudData(*main);
+    settle();
+    EXPECT_TRUE(records->entries(ids).empty());
+    CloudKit::CKSimulation::setAccount(std::nullopt);
+    settle();
+}

@@ -3,12 +3,16 @@
 #include "Tests/Support/MainLoop.hpp"
 
 #include "Shared/Model/EntryIndex.hpp"
+#include "Shared/Stores/AttachmentDataStore.hpp"
+#include "Shared/Stores/AttachmentObject.hpp"
 #include "Shared/Stores/EntryObject.hpp"
 #include "Shared/Stores/Onboarding.hpp"
 #include "Shared/Stores/Vault.hpp"
 #include "Shared/Syncwright/SyncableType.hpp"
 
 #include "Basalwork/Base/NSManagedObjectContext.hpp"
+
+#include "Tests/Support/Files.hpp"
 
 #include "Platform/CloudKit/CKRecord.hpp"
 #include "Platform/CoreData/NSManagedObjectContext.hpp"
@@ -227,6 +231,51 @@ TEST_F(RecordStoreSyncTests, DeletionsLeaveMarkersUntilPushed)
     vault->cryptor->lock();
     vault->cryptor->unlock(key->copy());
     EXPECT_FALSE(there->containsEntry(id));
+}
+
+// What the account holds goes, to be fetched again; what it has not received yet stays, marked, whether
+// an item changed or new here, a deletion, or an attachment with its file.
+TEST_F(RecordStoreSyncTests, ClearingTheLocalCacheKeepsOnlyWhatWaitsToBePushed)
+{
+    auto synced = addEntry(*here, "Synced", "");
+    auto trashed = addEntry(*here, "Trashed here", "");
+    auto deleted = addEntry(*here, "Deleted here", "");
+    for (const auto& id : {synced, trashed, deleted})
+        push(*here, *there, id);
+    here->setTrashed({trashed}, true);
+    here->permanentlyDelete({deleted});
+    auto document = Entry::make(Entry::Category::secureNote, Foundation::Date::now());
+    document.title = "Added here";
+    auto added = document.id;
+    auto file = SharedTests::temporaryFolder("RecordStoreSyncTests") / "scan.txt";
+    TestSupport::writeText(file, "the scanned page");
+    auto attachment = vault->attachmentDataStore->importFile(Foundation::URL::fileURLWithPath(file.string()), added);
+    auto section = document.insertSection(0, Entry::Section::Template::blank);
+    document.setFieldText(document.appendField(section, EntryFieldCategory::attachment), attachment.id, Foundation::Date::now());
+    here->insertEntries({document}, {attachment});
+
+    here->clearLocalCache();
+    EXPECT_FALSE(here->containsEntry(synced));
+    EXPECT_TRUE(here->entry(trashed)->isTrashed());
+    EXPECT_EQ(here->entry(added)->title, "Added here");
+    for (const auto& id : {trashed, added})
+        EXPECT_TRUE(isLocallyModified(*here, id)) << id.utf8();
+    auto& objects = *here->managedObjectContext();
+    objects.performAndWait([&] {
+        auto markers = objects.fetch(EntryObject::locallyDeleted(0));
+        ASSERT_EQ(markers.size(), 1u);
+        EXPECT_EQ(std::static_pointer_cast<EntryObject>(markers.front())->id(), deleted);
+        EXPECT_EQ(objects.count(SyncedObject::existing<AttachmentObject>({attachment.id})), 1);
+        EXPECT_EQ(objects.count(SyncedObject::existing<Vault>()), 1);
+    });
+    EXPECT_TRUE(vault->attachmentDataStore->containsData(attachment.id));
+
+    // Clearing everything (another account's records) keeps nothing of it.
+    here->deleteAllLocalRecords();
+    EXPECT_FALSE(here->containsEntry(trashed));
+    EXPECT_FALSE(here->containsEntry(added));
+    EXPECT_FALSE(vault->attachmentDataStore->containsData(attachment.id));
+    objects.performAndWait([&] { EXPECT_EQ(objects.count(EntryObject::locallyDeleted(0)), 0); });
 }
 
 TEST_F(RecordStoreSyncTests, AConflictTakesTheAccountsCopyInAndKeepsTheLocalChange)

@@ -3,6 +3,7 @@
 #include "Tests/Shared/Syncwright/SyncwrightFixture.hpp"
 
 #include "Shared/Crypto/Cryptor.Key.hpp"
+#include "Platform/CloudKit/CKSimulation.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Shared/Stores/RecordStore.EditingContext.hpp"
 
@@ -292,6 +293,7 @@ ItemView syncItem(const SeparateInstallation& installation, double at, const std
                 view["title"] = {entry->title.utf8()};
                 view["notes"] = {entry->notes.utf8()};
                 view["password"] = {entry->password.utf8()};
+                view["trashed"] = {entry->isTrashed() ? "yes" : "no"};
                 for (const auto& [field, values] : entry->mergedAwayValues) {
                     for (const auto& value : values)
                         view["kept " + field].push_back(value.text.utf8());
@@ -513,6 +515,66 @@ TEST_F(ConvergenceTests, AnEditKeepsAnItemTrashedAndDeletedElsewhereWhicheverDev
         }
         EXPECT_EQ(last[0], last[1]);
     }
+}
+
+
+// One side moves an item to the trash and renames another while the account cannot be reached, then
+// clears its local cache; the other side meanwhile types notes into the trashed item. Neither change is
+// lost: the cleared side keeps what it had not pushed, takes the account's copies and merges the two.
+TEST_F(ConvergenceTests, ChangesNotYetPushedOutliveClearingTheLocalCache)
+{
+    auto root = m_folder / "cleared";
+    SeparateInstallation first(root / "a");
+    SeparateInstallation second(root / "b");
+    const std::string bank = "00000000-0000-4000-8000-000000000005";
+    const std::string mail = "00000000-0000-4000-8000-000000000006";
+    using Field = Shared::Entry::SystemField::ID;
+    auto both = [&] {
+        SyncTool::carry(first, second);
+        SyncTool::carry(second, first);
+    };
+    ASSERT_EQ(syncItem(first, 0, bank,
+                       [&](ItemInstallation& it) {
+                           std::vector<Shared::Entry> entries;
+                           for (const auto& [id, title] : {std::pair {bank, "Bank"}, std::pair {mail, "Mail"}}) {
+                               auto entry = Shared::Entry::make(Shared::Entry::Category::login, Foundation::Date::now());
+                               entry.id = String(id);
+                               entry.title = title;
+                               entries.push_back(entry);
+                           }
+                           it.records->insertEntries(entries, {});
+                       })[""]
+                  .front(),
+              "up to date");
+    both();
+    ASSERT_EQ(syncItem(second, 30, bank)["title"], std::vector<std::string> {"Bank"});
+
+    auto offline = syncItem(first, 60, bank, [&](ItemInstallation& it) {
+        CloudKit::CKSimulation::injectFailure({CloudKit::CKError::Code::networkUnavailable, CloudKit::CKSimulation::Operation::any, std::nullopt, 0, std::nullopt});
+        it.records->setTrashed({String(bank)}, true);
+        auto editing = it.records->makeEditingContext();
+        editing->setText(String("Mail, renamed"), Field::title, String(mail));
+        editing->save();
+    });
+    ASSERT_NE(offline[""].front(), "up to date");
+    ASSERT_EQ(syncItem(second, 90, bank, [&](ItemInstallation& it) {
+                  auto editing = it.records->makeEditingContext();
+                  editing->setText(String("typed on the other side"), Field::notes, String(bank));
+                  editing->save();
+              })[""].front(),
+              "up to date");
+    both();
+
+    auto cleared = syncItem(first, 120, bank, [](ItemInstallation& it) { it.records->clearLocalCache(); });
+    EXPECT_EQ(cleared[""].front(), "up to date");
+    EXPECT_EQ(cleared["trashed"], std::vector<std::string> {"yes"});
+    EXPECT_EQ(cleared["notes"], std::vector<std::string> {"typed on the other side"});
+    EXPECT_EQ(syncItem(first, 130, mail)["title"], std::vector<std::string> {"Mail, renamed"});
+    both();
+    auto other = syncItem(second, 150, bank);
+    EXPECT_EQ(other["trashed"], std::vector<std::string> {"yes"});
+    EXPECT_EQ(other["notes"], std::vector<std::string> {"typed on the other side"});
+    EXPECT_EQ(syncItem(second, 160, mail)["title"], std::vector<std::string> {"Mail, renamed"});
 }
 
 } // namespace
