@@ -95,6 +95,8 @@ void AuthenticationStore::initialize()
     NSObject::initialize();
     readRecords();
     reconcileSyncedRecords();
+    // A hold another process set ends here too: nobody else tells this one's screens.
+    announceEndOfHold(readAttempts());
     std::weak_ptr<AuthenticationStore> weak = sharedSelf(this);
     if (m_backupStore)
         m_backupStore->setKeySource(weak);
@@ -306,6 +308,7 @@ void AuthenticationStore::reloadAuthenticationRecords(const Foundation::String& 
     log().info("Reloading the authentication records for %{public}@", caller.utf8());
     auto known = m_knownMasterPasswordChangedAt;
     readRecords();
+    announceEndOfHold(readAttempts());
     if (reconcileSyncedRecords())
         return;
     // Another process changed the master password: this key may be stale, so the new password unlocks.

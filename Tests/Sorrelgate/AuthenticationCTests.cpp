@@ -1,5 +1,7 @@
 #include "Tests/Sorrelgate/ExtensionFixture.hpp"
 
+#include "Platform/Foundation/Date.hpp"
+
 namespace SorrelgateTests {
 namespace {
 
@@ -30,6 +32,33 @@ TEST_F(ExtensionTest, TheUnlockScreenKeepsTypedTextWhileLockedAndHoldsEntryBackA
     authenticationC->didSelectCancel(screen);
     ASSERT_TRUE(request.waitForEnd());
     EXPECT_EQ(*request.outcome(), cancelledWith(AuthenticationServices::ASExtensionError::Code::userCanceled));
+}
+
+// The extension starts while the program holds entry back after wrong passwords: its unlock screen says
+// until when, and at that time takes the master password again without anything else happening.
+TEST_F(ExtensionTest, AHoldTheProgramSetEndsOnTheExtensionsClock)
+{
+    addLogin("Forum", "alice", "forum-secret", "forum.example");
+    lock();
+    auto program = programAuthenticationStore();
+    for (std::int64_t attempt = 0; attempt < Shared::AuthenticationStore::freeAttemptCount; ++attempt) {
+        program->unlock("wrong password");
+        program->lock(Shared::AuthenticationStore::LockKind::allowBiometry, false, false, "the program's lock screen");
+    }
+    TestSupport::advanceClock(5);
+
+    auto request = Request::list({"forum.example"});
+    TestSupport::advanceClock(1);
+    const auto& screen = *request.authenticationC()->authenticationVC();
+    const auto* held = screen.state().as<ViewState::Locked>();
+    ASSERT_TRUE(held && held->entryAttemptState && held->entryAttemptState->as<Shared::EntryAttemptState::Disabled>());
+    auto end = held->entryAttemptState->as<Shared::EntryAttemptState::Disabled>()->reEnabledAt;
+    TestSupport::advanceClock(end.timeIntervalSince(Foundation::Date::now()) + 1);
+    const auto* over = screen.state().as<ViewState::Locked>();
+    ASSERT_TRUE(over);
+    EXPECT_FALSE(over->entryAttemptState && over->entryAttemptState->as<Shared::EntryAttemptState::Disabled>()) << "still \"Try again at\"";
+    request.enter(masterPassword);
+    EXPECT_EQ(request.shownItems().size(), 1U);
 }
 
 TEST_F(ExtensionTest, AnErrorTheUnlockScreenShowsEndsTheRequestWithItsDomainAndCode)

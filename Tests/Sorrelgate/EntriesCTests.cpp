@@ -1,26 +1,11 @@
 #include "Tests/Sorrelgate/ExtensionFixture.hpp"
 
-#include "Shared/Crypto/Cryptor.hpp"
-
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UIKit/UITextField.hpp"
 
 namespace SorrelgateTests {
 namespace {
-
-// The main program's side of the lock: a store of the program's own over the same records.
-class ProgramRecords : public Shared::AuthenticationStore::RecordSource {
-public:
-    ProgramRecords()
-        : m_cryptor(Foundation::make<Shared::Cryptor>(Foundation::make<Foundation::NotificationCenter>()))
-    {
-    }
-    std::shared_ptr<Shared::Cryptor> cryptor() const override { return m_cryptor; }
-
-private:
-    std::shared_ptr<Shared::Cryptor> m_cryptor;
-};
 
 // The list open and unlocked, its item selected.
 class OpenListTest : public ExtensionTest {
@@ -78,10 +63,7 @@ TEST_F(OpenListTest, LockingHidesTheListAndNothingLeavesUntilItIsUnlockedAgain)
 
 TEST_F(OpenListTest, TheMainProgramsLockReachesTheOpenList)
 {
-    auto userDefaults = Foundation::UserDefaults::withSuiteName(Shared::Global::App::appGroupIdentifier());
-    auto program = Foundation::make<Shared::AuthenticationStore>(userDefaults, Foundation::make<Foundation::NotificationCenter>(), nullptr,
-                                                                 std::make_shared<ProgramRecords>(), services().preferenceStore, nullptr,
-                                                                 Shared::AppExecutionContext::app(nullptr));
+    auto program = programAuthenticationStore();
     program->lock(Shared::AuthenticationStore::LockKind::allowBiometry, false, false, "the main program's Lock Now");
     ASSERT_TRUE(runMainLoopUntil([&] { return !services().authenticationStore->authenticationState().isAuthenticated(); }));
     TestSupport::advanceClock(1);

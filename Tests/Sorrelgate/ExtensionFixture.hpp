@@ -5,6 +5,7 @@
 #include "Sorrelgate/Dependencies.hpp"
 #include "Sorrelgate/EntriesC.hpp"
 
+#include "Shared/Crypto/Cryptor.hpp"
 #include "Shared/Model/Global.hpp"
 #include "Shared/Screens/AuthenticationVC.hpp"
 #include "Shared/Screens/EntriesVC.hpp"
@@ -17,6 +18,8 @@
 #include "Platform/AuthenticationServices/ASExtensionError.hpp"
 #include "Platform/AuthenticationServices/AutoFillService.hpp"
 #include "Platform/Foundation/FileManager.hpp"
+#include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/UIKit/UIWindow.hpp"
 #include "Platform/UIKit/UIWindowScene.hpp"
@@ -136,6 +139,19 @@ private:
     bool m_ended = false;
 };
 
+// The main program's side of the lock: a store of the program's own over the same records.
+class ProgramRecords : public Shared::AuthenticationStore::RecordSource {
+public:
+    ProgramRecords()
+        : m_cryptor(Foundation::make<Shared::Cryptor>(Foundation::make<Foundation::NotificationCenter>()))
+    {
+    }
+    std::shared_ptr<Shared::Cryptor> cryptor() const override { return m_cryptor; }
+
+private:
+    std::shared_ptr<Shared::Cryptor> m_cryptor;
+};
+
 class ExtensionTest : public testing::Test {
 protected:
     void SetUp() override { Foundation::FileManager::registerApplicationGroup(Shared::Global::App::appGroupIdentifier()); }
@@ -181,6 +197,13 @@ protected:
         context->save();
         TestSupport::runMainLoopUntilIdle();
         return id;
+    }
+    // The main program's authentication store, as another process has it.
+    static std::shared_ptr<Shared::AuthenticationStore> programAuthenticationStore()
+    {
+        return Foundation::make<Shared::AuthenticationStore>(Foundation::UserDefaults::withSuiteName(Shared::Global::App::appGroupIdentifier()),
+                                                             Foundation::make<Foundation::NotificationCenter>(), nullptr, std::make_shared<ProgramRecords>(),
+                                                             services().preferenceStore, nullptr, Shared::AppExecutionContext::app(nullptr));
     }
     static Context::Outcome cancelledWith(const std::string& domain, std::int64_t code) { return Context::Cancelled {domain, code}; }
     static Context::Outcome cancelledWith(AuthenticationServices::ASExtensionError::Code code)

@@ -122,6 +122,49 @@ TEST_F(AuthenticationStoreTests, ManyWrongPasswordsHoldEntryBackUntilTheHoldEnds
     EXPECT_EQ(store.authenticationState().entryAttemptState(), std::nullopt);
 }
 
+// A process that starts during a hold another process set (the extension during the program's) hears
+// when it ends, from its clock, as the process that set it does.
+TEST_F(AuthenticationStoreTests, AHoldSetElsewhereEndsWhenItsTimeIsUp)
+{
+    SharedTests::Vault program(AppExecutionContext::app(nullptr));
+    program.authenticationStore->createMasterPassword(masterPassword);
+    program.authenticationStore->lock(AuthenticationStore::LockKind::requireMasterPassword, true, false, "test");
+    for (int attempt = 0; attempt < AuthenticationStore::freeAttemptCount; ++attempt) {
+        program.authenticationStore->unlock("wrong password");
+        program.authenticationStore->lock(AuthenticationStore::LockKind::allowBiometry, false, false, "test");
+    }
+    TestSupport::advanceClock(10);
+
+    for (bool startsWithEntryReport : {false, true}) {
+        SharedTests::Vault extension;
+        auto& store = *extension.authenticationStore;
+        if (startsWithEntryReport)
+            store.reloadAuthenticationRecords("CredentialProviderVC.prepareCredentialList(for:)");
+        auto held = store.authenticationState().entryAttemptState();
+        ASSERT_TRUE(held && held->as<EntryAttemptState::Disabled>());
+        int stateChanges = 0;
+        auto token = extension.notificationCenter->addObserver(AuthenticationStore::authenticationStoreDidUpdateAuthenticationState(), nullptr, nullptr,
+                                                               [&](const Foundation::Notification&) { ++stateChanges; });
+        auto end = held->as<EntryAttemptState::Disabled>()->reEnabledAt;
+        TestSupport::advanceClock(end.timeIntervalSince(Foundation::Date::now()) - 1);
+        EXPECT_EQ(stateChanges, 0) << "a second before the hold ends";
+        TestSupport::advanceClock(2);
+        EXPECT_EQ(stateChanges, 1);
+        extension.notificationCenter->removeObserver(token);
+        auto after = store.authenticationState().entryAttemptState();
+        EXPECT_TRUE(after && !after->as<EntryAttemptState::Disabled>());
+        if (startsWithEntryReport) {
+            store.unlock(masterPassword);
+            EXPECT_TRUE(extension.cryptor->isUnlocked());
+        } else {
+            // The next hold, from the program again.
+            program.authenticationStore->unlock("wrong password");
+            program.authenticationStore->lock(AuthenticationStore::LockKind::allowBiometry, false, false, "test");
+            TestSupport::advanceClock(10);
+        }
+    }
+}
+
 // The screens' unlock: the key comes from a worker, and only a password still due is taken.
 TEST_F(AuthenticationStoreTests, AnUnlockOffTheMainThreadLetsTheLoopTurnAndTakesOnlyAPasswordStillDue)
 {
