@@ -94,6 +94,12 @@ ASCredentialIdentityStore::State ASCredentialIdentityStore::state() const
     return state;
 }
 
+bool ASCredentialIdentityStore::isSwitchedOff() const
+{
+    std::error_code error;
+    return std::filesystem::exists(path(m_folderURL, "State.json"), error) && !state().isEnabled;
+}
+
 void ASCredentialIdentityStore::setEnabled(bool isEnabled) const
 {
     write(m_folderURL, "State.json", Foundation::make<Foundation::JSONEncoder>()->encode(StoredState {isEnabled}));

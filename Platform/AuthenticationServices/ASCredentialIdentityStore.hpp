@@ -26,6 +26,9 @@ public:
 
     // Off while the service never said otherwise; a damaged state counts as off.
     State state() const;
+    // Whether the user switched the provider off (a damaged state counts as that too): the service then
+    // asks it for nothing. One never switched either way still answers.
+    bool isSwitchedOff() const;
     // The user's switch in the system's settings (the service's own doing).
     void setEnabled(bool isEnabled) const;
 

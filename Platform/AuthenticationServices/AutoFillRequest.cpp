@@ -1,6 +1,46 @@
 #include "Platform/AuthenticationServices/AutoFillRequest.hpp"
 
+#include "Platform/Foundation/URLAuthority.hpp"
+
+#include <algorithm>
+
 namespace AuthenticationServices {
+
+namespace {
+
+// A text as an error shows it: on one line, and only its start when it is long.
+std::string shown(std::string_view text)
+{
+    constexpr std::size_t shownLength = 80;
+    std::string line;
+    for (char c : text.substr(0, shownLength))
+        line += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    if (text.size() > shownLength) {
+        // Not in the middle of a character.
+        while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80)
+            line.pop_back();
+        if (!line.empty() && static_cast<unsigned char>(line.back()) >= 0xC0)
+            line.pop_back();
+        line += "...";
+    }
+    return line;
+}
+
+bool isScheme(std::string_view scheme)
+{
+    auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return !scheme.empty() && isLetter(scheme.front()) && std::all_of(scheme.begin(), scheme.end(), [&](char c) {
+        return isLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    });
+}
+
+// A host a URL or a domain can name: read one way, and decoded into no other.
+bool namesHost(const std::optional<Foundation::URLAuthority>& authority)
+{
+    return authority && !authority->host.empty() && authority->decodedHost();
+}
+
+} // namespace
 
 const char* AutoFillRequest::usage()
 {
@@ -19,6 +59,30 @@ ASCredentialServiceIdentifier AutoFillRequest::serviceIdentifier(const std::stri
 {
     bool isURL = text.find("://") != std::string::npos;
     return {Foundation::String(text), isURL ? ASCredentialServiceIdentifierType::URL : ASCredentialServiceIdentifierType::domain};
+}
+
+ASCredentialServiceIdentifier AutoFillRequest::checkedServiceIdentifier(const std::string& text)
+{
+    if (text.empty())
+        throw Invalid("an empty service");
+    if (text.size() > maximumServiceLength)
+        throw Invalid("a service of " + std::to_string(text.size()) + " bytes (at most " + std::to_string(maximumServiceLength) + " are taken): "
+                          + shown(text),
+                      false);
+    auto refused = [&] { return Invalid("neither a URL with a host nor a domain: " + shown(text), false); };
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; }))
+        throw refused();
+    if (auto separator = text.find("://"); separator != std::string::npos) {
+        std::string_view authority = std::string_view(text).substr(separator + 3);
+        authority = authority.substr(0, authority.find_first_of("/?#"));
+        if (!isScheme(std::string_view(text).substr(0, separator)) || !namesHost(Foundation::URLAuthority::parse(authority)))
+            throw refused();
+    } else {
+        auto authority = Foundation::URLAuthority::parse(text);
+        if (text.find_first_of("/?#") != std::string::npos || !namesHost(authority) || authority->userinfo || authority->port)
+            throw refused();
+    }
+    return serviceIdentifier(text);
 }
 
 AutoFillRequest AutoFillRequest::parse(const std::vector<std::string>& arguments)
@@ -40,7 +104,7 @@ AutoFillRequest AutoFillRequest::parse(const std::vector<std::string>& arguments
         else if (argument == "--one-time-code")
             request.asksForOneTimeCode = true;
         else if (argument == "--service")
-            request.service = serviceIdentifier(value("--service"));
+            request.service = checkedServiceIdentifier(value("--service"));
         else if (argument.starts_with("--"))
             throw Invalid("unknown option " + argument);
         else if (!kind)
@@ -55,11 +119,8 @@ AutoFillRequest AutoFillRequest::parse(const std::vector<std::string>& arguments
     bool takesRecord = false;
     if (*kind == "list") {
         request.kind = Kind::list;
-        for (const auto& operand : operands) {
-            if (operand.empty())
-                throw Invalid("an empty service");
-            request.serviceIdentifiers.push_back(serviceIdentifier(operand));
-        }
+        for (const auto& operand : operands)
+            request.serviceIdentifiers.push_back(checkedServiceIdentifier(operand));
     } else if (*kind == "provide") {
         request.kind = Kind::provide;
         takesRecord = true;

@@ -123,6 +123,9 @@ void AutoFillService::start(const std::shared_ptr<UIKit::UIWindowScene>& scene, 
             return;
         }
     }
+    // A provider the user switched off is asked for nothing, as the system leaves it alone.
+    if (m_request.kind != AutoFillRequest::Kind::configure && ASCredentialIdentityStore(m_applicationGroup).isSwitchedOff())
+        throw LoadFailure("AutoFill is switched off for this extension (configure switches it on)");
     if (m_request.kind == AutoFillRequest::Kind::provide || m_request.kind == AutoFillRequest::Kind::provideWithoutUserInteraction)
         m_identity = identity();
 

@@ -45,7 +45,8 @@ public:
     static Foundation::String applicationGroup(const Foundation::Bundle& bundle);
 
     // Loads the extension and starts the request in a window of `scene`; `ended` runs once, on the main
-    // queue, when the context completes or cancels. A `disable` request ends here. Throws LoadFailure.
+    // queue, when the context completes or cancels. A `disable` request ends here. Throws LoadFailure,
+    // also for a request to an extension the user switched off.
     void start(const std::shared_ptr<UIKit::UIWindowScene>& scene, std::function<void()> ended);
 
     const AutoFillRequest& request() const { return m_request; }

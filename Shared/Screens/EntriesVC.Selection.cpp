@@ -362,8 +362,12 @@ std::optional<std::vector<std::shared_ptr<UIKit::UIKeyCommand>>> EntriesVC::keyC
         command(UIKeyCommand::inputDownArrow(), UIKeyModifierFlags::alternate() | UIKeyModifierFlags::shift(), "handleExtendToLast"),
         command(String("f"), UIKeyModifierFlags::command(), "handleFind"),
         command(String("\r"), {}, "handleActivate"),
-        command(UIKeyCommand::inputEscape(), {}, "handleEscape"),
     };
+    // Escape clears a typed search. In the picker nothing else is the list's: with nothing typed it goes
+    // on to the screen that shows the list (the extension's, which leaves).
+    bool isPicker = *m_config && (*m_config)->mode.as<Config::Mode::Picker>();
+    if (!isPicker || !searchText().isEmpty())
+        commands.push_back(command(UIKeyCommand::inputEscape(), {}, "handleEscape"));
     if (m_isSelectingMultiple)
         commands.push_back(command(String("a"), UIKeyModifierFlags::command(), "handleSelectAll"));
     return commands;

@@ -53,4 +53,38 @@ TEST(AutoFillRequestTest, RefusesWhatIsNoRequest)
     EXPECT_THROW(parse({"list", "--one-time-code"}), AutoFillRequest::Invalid);
 }
 
+// A service that names no host the way a browser or app would give it is refused with one line, which
+// shows only the start of a long one; the usage would not help.
+TEST(AutoFillRequestTest, RefusesAServiceThatIsNoURLOrDomain)
+{
+    for (const char* malformed : {"https://exa mple.com", "http://[::1", "https:example.com", "https://", "://example.com", "example.com/login",
+                                  "user@example.com", "example.com:8080", "https://a@b@example.com/", "https://evil.com%2F.example.com/", " example.com",
+                                  "example.com\n", "1https://example.com", "https://example.com:port/"}) {
+        for (const auto& arguments : {std::vector<std::string> {"list", "example.org", malformed},
+                                      std::vector<std::string> {"provide", "ABC", "--service", malformed}}) {
+            try {
+                parse(arguments);
+                ADD_FAILURE() << "taken: " << malformed;
+            } catch (const AutoFillRequest::Invalid& invalid) {
+                std::string message = invalid.what();
+                EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+                EXPECT_FALSE(invalid.wantsUsage) << malformed;
+            }
+        }
+    }
+    std::string huge = "https://example.com/" + std::string(120000, 'a');
+    try {
+        parse({"list", huge});
+        ADD_FAILURE() << "a URL of 120,000 characters was taken";
+    } catch (const AutoFillRequest::Invalid& invalid) {
+        EXPECT_LT(std::string(invalid.what()).size(), 200U);
+        EXPECT_FALSE(invalid.wantsUsage);
+    }
+    EXPECT_EQ(parse({"list", "https://example.com/" + std::string(2000, 'a')}).serviceIdentifiers.size(), 1U);
+
+    for (const char* wellFormed : {"https://login.example.com/a?b#c", "example.org", "com.example.app", "192.168.1.1", "[::1]", "http://[::1]:8080/",
+                                   "https://bücher.example/", "HTTP://EXAMPLE.COM", "https://user@example.com:8443/"})
+        EXPECT_EQ(parse({"list", wellFormed}).serviceIdentifiers.size(), 1U) << wellFormed;
+}
+
 } // namespace

@@ -157,6 +157,21 @@ TEST_F(ExtensionTest, AnItemChosenThroughTheSearchIsNotOfferedThereLater)
     EXPECT_FALSE(services().recordStore->hasEntries(Foundation::String("examp1e.com")));
 }
 
+// Switched off in the system's settings, the extension is asked for nothing until it is switched on.
+TEST_F(ExtensionTest, AnExtensionSwitchedOffIsAskedForNothing)
+{
+    auto forum = addLogin("Forum", "alice", "forum-secret", "forum.example");
+    AuthenticationServices::ASCredentialIdentityStore service(Shared::Global::App::appGroupIdentifier());
+    service.setEnabled(false);
+    EXPECT_THROW(Request::list({"forum.example"}), AutoFillService::LoadFailure);
+    EXPECT_THROW(Request::provide(forum), AutoFillService::LoadFailure);
+    EXPECT_THROW(Request::provide(forum, false, true), AutoFillService::LoadFailure);
+    service.setEnabled(true);
+    auto request = Request::provide(forum);
+    ASSERT_TRUE(request.waitForEnd());
+    EXPECT_EQ(*request.outcome(), Context::Outcome(Context::CompletedWithPassword {{"alice", "forum-secret"}}));
+}
+
 TEST_F(ExtensionTest, AnIdentityWithoutARecordIsNotFound)
 {
     AutoFillRequest provide;

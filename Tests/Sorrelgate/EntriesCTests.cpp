@@ -105,6 +105,31 @@ TEST_F(ExtensionTest, WithNothingForTheSiteTheSearchFieldTakesTheKeyboard)
     EXPECT_EQ(request.shownItems().size(), 1U);
 }
 
+// Escape leaves a list with nothing for the site as it leaves any other: the search field holding the
+// keyboard with nothing typed does not keep it, and once a typed search is cleared the next one leaves.
+TEST_F(ExtensionTest, EscapeCancelsAListWithoutItems)
+{
+    addLogin("Forum", "alice", "forum-secret", "forum.example");
+    lock();
+    auto request = Request::list({"unknown.example"});
+    request.enter(masterPassword);
+    ASSERT_TRUE(request.entriesC()->entriesVC()->searchField()->isFirstResponder());
+    request.driver().press("Escape");
+    ASSERT_TRUE(request.waitForEnd());
+    EXPECT_EQ(*request.outcome(), cancelledWith(AuthenticationServices::ASExtensionError::Code::userCanceled));
+
+    lock();
+    auto typed = Request::list({"unknown.example"});
+    typed.enter(masterPassword);
+    typed.driver().type("Zz");
+    typed.driver().press("Escape");
+    EXPECT_FALSE(typed.hasEnded()) << "the first Escape clears the search";
+    EXPECT_TRUE(typed.entriesC()->entriesVC()->searchText().isEmpty());
+    typed.driver().press("Escape");
+    ASSERT_TRUE(typed.waitForEnd());
+    EXPECT_EQ(*typed.outcome(), cancelledWith(AuthenticationServices::ASExtensionError::Code::userCanceled));
+}
+
 // The list takes the keyboard half a second after it shows; arrows pressed before then reach the table
 // itself, where they must only point at an item, as they do later: only Return or a click chooses.
 TEST_F(ExtensionTest, ArrowsBeforeTheListTakesTheKeyboardOnlyPoint)

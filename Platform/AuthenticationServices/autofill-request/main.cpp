@@ -91,7 +91,9 @@ int main(int argc, char** argv)
     try {
         request = AutoFillRequest::parse(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const AutoFillRequest::Invalid& invalid) {
-        std::cerr << "autofill-request: " << invalid.what() << '\n' << AutoFillRequest::usage();
+        std::cerr << "autofill-request: " << invalid.what() << '\n';
+        if (invalid.wantsUsage)
+            std::cerr << AutoFillRequest::usage();
         return 2;
     }
     AutoFillService service(request);
