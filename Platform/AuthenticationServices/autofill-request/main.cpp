@@ -1,9 +1,10 @@
 // The AutoFill service stand-in: one request to a credential-provider extension, shown on the terminal.
 #include "Platform/AuthenticationServices/ASCredentialProviderExtensionContext.hpp"
+#include "Platform/AuthenticationServices/AutoFillClipboard.hpp"
 #include "Platform/AuthenticationServices/AutoFillRequest.hpp"
 #include "Platform/AuthenticationServices/AutoFillService.hpp"
 
-#include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/MethodTable.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/Timer.hpp"
@@ -16,11 +17,16 @@
 #include "Platform/UIKit/UIWindow.hpp"
 #include "Platform/UIKit/UIWindowScene.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <thread>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
+using AuthenticationServices::AutoFillClipboard;
 using AuthenticationServices::AutoFillRequest;
 using AuthenticationServices::AutoFillService;
 using Foundation::String;
@@ -28,20 +34,66 @@ using Foundation::String;
 // How long a handed-over secret stays on the clipboard, as the program's own copies do by default.
 constexpr double clipboardSeconds = 60;
 
-// Where the secret went, while it is on the clipboard: Return or Escape clears it at once.
+AutoFillClipboard& clipboard()
+{
+    static auto* clipboard = new AutoFillClipboard(clipboardSeconds);
+    return *clipboard;
+}
+
+// The command ends: nothing it put on the clipboard stays. The clearing reaches the desktop's clipboard
+// (on the main queue) before the display stops.
+void endCommand()
+{
+    static bool ending = false;
+    if (std::exchange(ending, true))
+        return;
+    AutoFillClipboard::clear();
+    Foundation::DispatchQueue::main()->async([] { Foundation::RunLoop::main()->stop(); });
+}
+
+int signalPipe[2] = {-1, -1};
+
+void signalled(int)
+{
+    const char byte = 1;
+    // Nothing else is safe in a signal handler; a full pipe already carries a request.
+    [[maybe_unused]] auto written = write(signalPipe[1], &byte, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP end the command as it ends anyway, clipboard cleared; a second one ends a
+// command whose main loop no longer turns. Installed before the display, which then leaves them be.
+void endOnSignals()
+{
+    if (pipe(signalPipe) != 0)
+        return;
+    std::thread([] {
+        char byte = 0;
+        while (read(signalPipe[0], &byte, 1) < 0) {
+        }
+        Foundation::DispatchQueue::main()->async(endCommand);
+    }).detach();
+    struct sigaction action {};
+    action.sa_handler = signalled;
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+// What is on the clipboard now and for how long: Return or Escape ends its turn at once.
 class CopiedSecretNotice : public UIKit::UIViewController {
 public:
     void loadView() override
     {
         auto view = Foundation::make<UIKit::UIView>(UIKit::CGRect {0, 0, 600, 200});
         view->setBackgroundColor(UIKit::UIColor::systemBackground());
-        auto label = Foundation::make<UIKit::UILabel>();
-        label->setNumberOfLines(0);
-        label->setText(m_text);
-        label->setFrame(view->bounds().insetBy(10, 20));
-        label->setAutoresizingMask(UIKit::UIView::AutoresizingMask::flexibleWidth() | UIKit::UIView::AutoresizingMask::flexibleHeight());
-        view->addSubview(label);
+        m_label = Foundation::make<UIKit::UILabel>();
+        m_label->setNumberOfLines(0);
+        m_label->setFrame(view->bounds().insetBy(10, 20));
+        m_label->setAutoresizingMask(UIKit::UIView::AutoresizingMask::flexibleWidth() | UIKit::UIView::AutoresizingMask::flexibleHeight());
+        view->addSubview(m_label);
         setView(view);
+        showTurn();
     }
     bool canBecomeFirstResponder() const override { return true; }
     std::optional<std::vector<std::shared_ptr<UIKit::UIKeyCommand>>> keyCommands() const override
@@ -51,36 +103,50 @@ public:
             Foundation::make<UIKit::UIKeyCommand>(UIKit::UIKeyCommand::inputEscape(), UIKit::UIKeyModifierFlags {}, Foundation::Selector("clearNow")),
         };
     }
-    void clearNow() { clear(); }
-    static void clear()
-    {
-        UIKit::UIPasteboard::general()->setItems({});
-        Foundation::RunLoop::main()->stop();
-    }
+    void clearNow() { endTurn(clipboard().turn()); }
 
 protected:
     friend Foundation::Construct;
-    explicit CopiedSecretNotice(String text)
-        : m_text(std::move(text))
-    {
-    }
+    CopiedSecretNotice() = default;
 
 private:
-    String m_text;
+    // Each turn has its own time; a turn already ended by a key is not ended again by its timer.
+    void showTurn()
+    {
+        const auto seconds = std::to_string(static_cast<int>(clipboard().seconds()));
+        std::string text = clipboard().turn() == 1 ? "Copied to the clipboard. It is cleared in " + seconds + " seconds; Return or Escape clears it now"
+                                                   : "What the extension copied (a one-time code) is on the clipboard now. It is cleared in " + seconds
+                + " seconds; Return or Escape clears it now";
+        text += clipboard().hasCodeWaiting() ? ", and what the extension copied (a one-time code) takes its place." : ".";
+        m_label->setText(String(text));
+        std::weak_ptr<CopiedSecretNotice> weak = sharedSelf(this);
+        Foundation::Timer::scheduledTimer(clipboard().seconds(), false, [weak, turn = clipboard().turn()](Foundation::Timer&) {
+            if (auto self = weak.lock())
+                self->endTurn(turn);
+        });
+    }
+    void endTurn(std::int64_t turn)
+    {
+        if (turn != clipboard().turn())
+            return;
+        if (clipboard().next())
+            showTurn();
+        else
+            endCommand();
+    }
+
+    std::shared_ptr<UIKit::UILabel> m_label;
 };
 
-// The secret goes to the clipboard for a while instead of standard output; the display stays until it
-// is cleared.
+// The secret goes to the clipboard for a while instead of standard output; the display stays until its
+// turn and that of a code the extension copied are over.
 void copyToClipboard(AutoFillService& service, const String& secret)
 {
-    auto item = UIKit::UIPasteboard::Item {{UIKit::UIPasteboard::plainTextType(), Foundation::Data::fromString(secret.utf8())}};
-    UIKit::UIPasteboard::general()->setItems({item}, {true, Foundation::Date::now().addingTimeInterval(clipboardSeconds)});
+    clipboard().handOver(secret);
     Foundation::MethodTable::add(Foundation::Selector("clearNow"), &CopiedSecretNotice::clearNow);
-    auto notice = Foundation::make<CopiedSecretNotice>(String("Copied to the clipboard. It is cleared in " + std::to_string(static_cast<int>(clipboardSeconds))
-                                                              + " seconds; Return or Escape clears it now."));
+    auto notice = Foundation::make<CopiedSecretNotice>();
     service.window()->setRootViewController(notice);
     notice->becomeFirstResponder();
-    Foundation::Timer::scheduledTimer(clipboardSeconds, false, [](Foundation::Timer&) { CopiedSecretNotice::clear(); });
 }
 
 } // namespace
@@ -99,13 +165,14 @@ int main(int argc, char** argv)
     AutoFillService service(request);
     auto scene = Foundation::make<UIKit::UIWindowScene>();
     bool displayRunning = false;
+    endOnSignals();
     try {
         service.start(scene, [&] {
             auto secret = service.secret();
             if (secret && !request.printsSecret && displayRunning && service.window())
                 copyToClipboard(service, *secret);
             else
-                Foundation::RunLoop::main()->stop();
+                endCommand();
         });
     } catch (const AutoFillService::LoadFailure& failure) {
         std::cerr << "autofill-request: " << failure.what() << '\n';
@@ -121,6 +188,8 @@ int main(int argc, char** argv)
         }
         displayRunning = false;
     }
+    // However the display ended (the terminal gone), nothing of this process stays on its pasteboard.
+    AutoFillClipboard::clear();
     std::cout << service.outcomeJSON() << std::endl;
     const int status = service.hasEnded() ? service.exitStatus() : 1;
     // The extension's stores may still be at work (recording the use), using what static objects hold.
