@@ -15,4 +15,14 @@ Foundation::String hostOrIdentifier(const AuthenticationServices::ASCredentialSe
     return serviceIdentifier.identifier();
 }
 
+Foundation::String siteText(const AuthenticationServices::ASCredentialServiceIdentifier& serviceIdentifier)
+{
+    auto host = hostOrIdentifier(serviceIdentifier);
+    if (serviceIdentifier.type() == AuthenticationServices::ASCredentialServiceIdentifierType::URL && host != serviceIdentifier.identifier()) {
+        if (auto url = Foundation::URL::string(serviceIdentifier.identifier()); url && !url->scheme().empty())
+            return Foundation::String(url->scheme()).lowercased() + Foundation::String("://") + host;
+    }
+    return host;
+}
+
 } // namespace Sorrelgate

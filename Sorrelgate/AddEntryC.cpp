@@ -9,6 +9,7 @@
 #include "Shared/Screens/Menu.Builder.hpp"
 #include "Shared/Screens/PasswordGeneratorC.hpp"
 #include "Shared/Model/Settings.ItemDetails.hpp"
+#include "Shared/Model/Site.hpp"
 #include "Shared/Crypto/PasswordGenerator.hpp"
 #include "Shared/Stores/AuthenticationStore.hpp"
 #include "Shared/Stores/PreferenceStore.hpp"
@@ -73,8 +74,10 @@ AddEntryC::AddEntryC(std::shared_ptr<Shared::EntryDetailsVC> entryDetailsVC, con
     // What cannot be filled in stays empty for the user to type.
     if (!m_serviceIdentifiers.empty()) {
         auto site = hostOrIdentifier(m_serviceIdentifiers.front());
+        // The host alone, unless it would name another site than the page (an app's identifier).
+        auto website = Shared::Site::of(site).matches(Shared::Site::of(siteText(m_serviceIdentifiers.front()))) ? site : siteText(m_serviceIdentifiers.front());
         (void)Foundation::catchError([&] { m_editingContext->setText(site, SystemID::title, m_entryID); });
-        (void)Foundation::catchError([&] { m_editingContext->setText(site, SystemID::website, m_entryID); });
+        (void)Foundation::catchError([&] { m_editingContext->setText(website, SystemID::website, m_entryID); });
     }
     if (auto username = preferenceStore()->defaultUsername())
         (void)Foundation::catchError([&] { m_editingContext->setText(*username, SystemID::username, m_entryID); });

@@ -40,11 +40,12 @@ const Foundation::Logger& logger()
     return logger;
 }
 
-// The site or app the list is narrowed to: the first service identifier's host, or its text.
+// The site or app the list is narrowed to: the first service identifier's host, or its text. A web page's
+// host keeps its scheme, so that it never reads as an app's identifier ("https://com.example.app").
 std::optional<Foundation::String> associatedDomainText(const EntriesC::ServiceIdentifiers& serviceIdentifiers)
 {
     for (const auto& identifier : serviceIdentifiers) {
-        auto text = hostOrIdentifier(identifier).lowercased();
+        auto text = siteText(identifier).lowercased();
         if (!text.isEmpty())
             return text;
     }

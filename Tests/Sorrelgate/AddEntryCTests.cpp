@@ -115,6 +115,25 @@ TEST_F(AddEntryTest, ALockWhileTheSheetIsOpenEndsTheRequestCancelled)
     EXPECT_FALSE(services().recordStore->entry(addEntryC->entryID()));
 }
 
+// A new login for a web page whose host reads like an app's identifier keeps the page's scheme in its
+// website, so that the page is offered it next time; any other keeps the host alone.
+TEST_F(AddEntryTest, ANewLoginNamesTheSiteOfThePageItWasMadeFor)
+{
+    unlock();
+    lock();
+    auto request = Request::list({"https://com.example.app/signup"});
+    auto addEntryC = open(request);
+    ASSERT_TRUE(addEntryC);
+    EXPECT_EQ(edited(*addEntryC)->title, Foundation::String("com.example.app"));
+    EXPECT_EQ(edited(*addEntryC)->website, Foundation::String("https://com.example.app"));
+    auto& details = *addEntryC->entryDetailsVC()->entryDetailsTVC();
+    addEntryC->didUpdate(Foundation::String("page-secret"), MenuSource::systemField(ID::password), details);
+    addEntryC->didSelectDone(*addEntryC->entryDetailsVC()->headerV());
+    ASSERT_TRUE(request.waitForEnd());
+    EXPECT_TRUE(services().recordStore->hasEntries(Foundation::String("https://www.com.example.app/")));
+    EXPECT_FALSE(services().recordStore->hasEntries(Foundation::String("com.example.app")));
+}
+
 TEST_F(AddEntryTest, EscapeClosesWithoutSavingAndTheListTakesTheKeysAgain)
 {
     addLogin("Forum", "alice", "forum-secret", "forum.example");

@@ -105,6 +105,21 @@ TEST_F(ExtensionTest, WithNothingForTheSiteTheSearchFieldTakesTheKeyboard)
     EXPECT_EQ(request.shownItems().size(), 1U);
 }
 
+// A web page whose host reads like an app's identifier is still a web page: the app's login is not
+// offered there, nor the page's login to the app.
+TEST_F(ExtensionTest, AWebPageIsNeverTakenForAnApp)
+{
+    auto app = addLogin("App", "alice", "app-secret", "com.example.app");
+    auto site = addLogin("Site", "bob", "site-secret", "https://example.app/");
+    lock();
+    auto page = Request::list({"https://com.example.app/login"});
+    page.enter(masterPassword);
+    EXPECT_EQ(page.shownItems(), std::vector<Foundation::String> {site});
+    auto forApp = Request::list({"com.example.app"});
+    TestSupport::advanceClock(1);
+    EXPECT_EQ(forApp.shownItems(), std::vector<Foundation::String> {app});
+}
+
 // Escape leaves a list with nothing for the site as it leaves any other: the search field holding the
 // keyboard with nothing typed does not keep it, and once a typed search is cleared the next one leaves.
 TEST_F(ExtensionTest, EscapeCancelsAListWithoutItems)
