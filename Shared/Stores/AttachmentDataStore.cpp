@@ -44,6 +44,10 @@ constexpr const char* sessionLockExtension = ".lock";
 constexpr const char* dataExtension = ".sealed";
 // Every process with the store open holds a shared lock on it; sweeping the folder takes it exclusively.
 constexpr const char* lockFileName = ".lock";
+// Each process that writes files into the store names them, before it writes them, in a file of its own
+// that it holds locked while it lives: a sweep of another process spares every file a live one named,
+// since it may be an import about to be saved.
+constexpr const char* pendingPrefix = ".pending-";
 
 const Foundation::Logger& log()
 {
@@ -159,6 +163,9 @@ AttachmentDataStore::~AttachmentDataStore()
 {
     if (m_lockDescriptor >= 0)
         ::close(m_lockDescriptor);
+    // The next sweep takes the file of what this store wrote for that of a process that ended.
+    if (m_pendingDescriptor >= 0)
+        ::close(m_pendingDescriptor);
     // What the store left out is swept by the next housekeeping, as a process's that ended.
     if (m_sessionLockDescriptor >= 0)
         ::close(m_sessionLockDescriptor);
@@ -187,6 +194,61 @@ void AttachmentDataStore::wrote(const Foundation::String& attachmentID)
 {
     std::lock_guard lock(m_mutex);
     m_written.insert(attachmentID.utf8());
+    // Named before the file is written: a sweep that finds the file finds its name.
+    if (m_pendingDescriptor < 0)
+        m_pendingDescriptor = openPendingFile();
+    if (m_pendingDescriptor >= 0) {
+        auto line = attachmentID.utf8() + "\n";
+        if (Foundation::FileIO::writeAll(m_pendingDescriptor, line.data(), line.size()) < 0)
+            log().error("Failed to note an attachment being written: %{public}s", std::strerror(errno));
+    }
+}
+
+int AttachmentDataStore::openPendingFile() const
+{
+    // A sweep may take a fresh file for an ended process's before its maker locks it; the maker then
+    // tries another name.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto path = m_folderURL.appendingPathComponent(pendingPrefix + Foundation::UUID().uuidString().utf8(), false).path().utf8();
+        int descriptor = Foundation::FileIO::openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW);
+        if (descriptor < 0)
+            break;
+        struct stat held {}, named {};
+        if (Foundation::FileIO::retryingInterruptions([&] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) == 0 && ::fstat(descriptor, &held) == 0
+            && ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino)
+            return descriptor;
+        ::close(descriptor);
+    }
+    log().error("Failed to make the file naming what this process writes: its files may be swept by another");
+    return -1;
+}
+
+std::set<std::string> AttachmentDataStore::namedByLiveProcesses() const
+{
+    std::set<std::string> named;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folderURL.path().utf8(), error)) {
+        auto name = entry.path().filename().string();
+        if (!name.starts_with(pendingPrefix))
+            continue;
+        int descriptor = Foundation::FileIO::openRegularFile(entry.path().string(), O_RDONLY | O_NOFOLLOW);
+        if (descriptor < 0)
+            continue;
+        if (Foundation::FileIO::retryingInterruptions([&] { return ::flock(descriptor, LOCK_SH | LOCK_NB); }) == 0) {
+            // Its process ended: what it named and did not save is what sweeps are for.
+            std::filesystem::remove(entry.path(), error);
+            ::close(descriptor);
+            continue;
+        }
+        std::string text;
+        char buffer[4096];
+        for (ssize_t got; (got = Foundation::FileIO::readSome(descriptor, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(got));
+        ::close(descriptor);
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            named.insert(text.substr(start, end - start));
+    }
+    return named;
 }
 
 Foundation::URL AttachmentDataStore::dataURL(const Foundation::String& attachmentID) const
@@ -369,7 +431,8 @@ void AttachmentDataStore::deleteAllData(const std::set<std::string>& keeping)
 {
     for (const auto& entry : std::filesystem::directory_iterator(m_folderURL.path().utf8())) {
         auto name = entry.path().filename().string();
-        if (name == lockFileName || (name.ends_with(dataExtension) && keeping.contains(name.substr(0, name.size() - std::strlen(dataExtension)))))
+        if (name == lockFileName || name.starts_with(pendingPrefix)
+            || (name.ends_with(dataExtension) && keeping.contains(name.substr(0, name.size() - std::strlen(dataExtension)))))
             continue;
         std::filesystem::remove_all(entry.path());
     }
@@ -445,10 +508,11 @@ void AttachmentDataStore::performHousekeeping() const
     if (isOwnDirectory(legacy))
         std::filesystem::remove_all(legacy, error);
     // Hidden files are the leftovers of interrupted writes, or of writes another process is making.
+    // What this process names it writes stays; the others' go with the next sweep.
     whileAlone([&] {
         for (const auto& entry : std::filesystem::directory_iterator(m_folderURL.path().utf8(), error)) {
             auto name = entry.path().filename().string();
-            if (name.starts_with(".") && name != lockFileName)
+            if (name.starts_with(".") && name != lockFileName && !name.starts_with(pendingPrefix))
                 std::filesystem::remove(entry.path(), error);
         }
     });
@@ -456,28 +520,32 @@ void AttachmentDataStore::performHousekeeping() const
 
 void AttachmentDataStore::removeUnnamedData(const std::function<std::set<std::string>()>& namedIDs) const
 {
-    bool swept = whileAlone([&] {
-        std::vector<std::filesystem::path> files;
-        std::error_code error;
+    // In order: the files, then what the records name, then what live processes named before writing.
+    // A file another process is about to name was named by it before it was written, so before it was
+    // listed here; one whose process ended meanwhile is an orphan.
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    {
+        std::lock_guard lock(m_mutex);
         for (const auto& entry : std::filesystem::directory_iterator(m_folderURL.path().utf8(), error)) {
             auto name = entry.path().filename().string();
-            if (!name.starts_with(".") && name.ends_with(dataExtension))
+            if (!name.starts_with(".") && name.ends_with(dataExtension) && !m_lastNamed.contains(entry.path().stem().string()))
                 files.push_back(entry.path());
         }
-        if (files.empty())
-            return;
-        auto named = namedIDs();
-        std::lock_guard lock(m_mutex);
-        for (const auto& file : files) {
-            auto id = file.stem().string();
-            if (named.contains(id) || m_written.contains(id))
-                continue;
-            log().notice("Removing the file of attachment %{public}s, which no record names", id.c_str());
-            std::filesystem::remove(file, error);
-        }
-    });
-    if (!swept)
-        log().info("Another process has the attachment store open: unnamed files stay until a later launch");
+    }
+    if (files.empty())
+        return;
+    auto named = namedIDs();
+    auto pending = namedByLiveProcesses();
+    std::lock_guard lock(m_mutex);
+    m_lastNamed = named;
+    for (const auto& file : files) {
+        auto id = file.stem().string();
+        if (named.contains(id) || pending.contains(id) || m_written.contains(id))
+            continue;
+        log().notice("Removing the file of attachment %{public}s, which no record names", id.c_str());
+        std::filesystem::remove(file, error);
+    }
 }
 
 } // namespace Shared

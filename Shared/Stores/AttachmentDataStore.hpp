@@ -59,9 +59,10 @@ public:
     // at termination.
     void performHousekeeping() const;
     // Removes the encrypted files of attachments that no record names (a save killed after its file was
-    // written): only while no other process has the store open, so that none of their unsaved imports
-    // goes, and never a file this process wrote. `namedIDs` answers the identifiers records name; it is
-    // asked once the other processes are kept out.
+    // written), also while other processes have the store open: never a file this process wrote, nor one
+    // a live process named before writing it (an import about to be saved). `namedIDs` answers the
+    // identifiers records name, read after the files were listed; it is not asked when every file was
+    // named at the last sweep.
     void removeUnnamedData(const std::function<std::set<std::string>()>& namedIDs) const;
 
     ~AttachmentDataStore() override;
@@ -79,6 +80,10 @@ private:
     // the store open.
     bool whileAlone(const std::function<void()>& body) const;
     void wrote(const Foundation::String& attachmentID);
+    // This process's file naming what it writes, locked while it lives; -1 when it cannot be made.
+    int openPendingFile() const;
+    // What the files of live processes name; the files of those that ended are removed.
+    std::set<std::string> namedByLiveProcesses() const;
     Foundation::URL dataURL(const Foundation::String& attachmentID) const;
     // The user's own folder of decrypted copies, in the temporary directory.
     Foundation::URL decryptedFolderURL() const;
@@ -93,6 +98,9 @@ private:
     int m_lockDescriptor = -1;
     mutable std::mutex m_mutex;
     std::set<std::string> m_written;
+    int m_pendingDescriptor = -1;
+    // What records named at the last sweep: a folder of only those needs no look at the records.
+    mutable std::set<std::string> m_lastNamed;
     mutable std::mutex m_sessionMutex;
     mutable std::string m_sessionFolder;
     // An exclusive lock on "<session folder>.lock" while the session folder is in use.

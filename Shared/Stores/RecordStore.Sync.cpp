@@ -22,6 +22,7 @@
 #include "Platform/CloudKit/CKRecord.hpp"
 #include "Platform/CoreData/NSManagedObjectContext.hpp"
 #include "Platform/CoreData/NSPersistentStoreCoordinator.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 #include <mutex>
@@ -112,6 +113,8 @@ void RecordStore::removeLocalRecords(bool keepingUnpushedChanges)
 
 void RecordStore::removeUnnamedAttachmentFiles()
 {
+    if (!m_attachmentDataStore)
+        return;
     m_attachmentDataStore->removeUnnamedData([&] {
         return m_context->performAndWait([&] {
             // Deletion markers count too: names are compared, nothing is opened, so the vault may be locked.
@@ -286,6 +289,12 @@ std::vector<Syncwright::SyncableType> RecordStore::syncableTypes()
 
 void RecordStore::didSynchronize()
 {
+    // What saves killed in other processes left goes while this one runs, not only at its next launch.
+    std::weak_ptr<RecordStore> weak = sharedSelf(this);
+    Foundation::DispatchQueue::global()->async([weak] {
+        if (auto self = weak.lock())
+            self->removeUnnamedAttachmentFiles();
+    });
     if (!m_cryptor->isUnlocked())
         return;
     std::uint64_t generation;

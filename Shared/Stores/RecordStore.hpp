@@ -201,7 +201,7 @@ public:
     // Keeps one record of each group that shares an identifier, merging the others into it.
     void repairRecordsUsingTheSameID();
     // Removes the attachment files that no record names (what a killed save left); see
-    // `AttachmentDataStore::removeUnnamedData`. For launch.
+    // `AttachmentDataStore::removeUnnamedData`. At launch, and after every sync or change elsewhere.
     void removeUnnamedAttachmentFiles();
 
     // --- Moving items in and out (import, restore) ---------------------------------------------------
@@ -230,7 +230,7 @@ public:
     void didModifyRemotely(const std::vector<Foundation::String>& recordNames);
     // Called after every sync: takes in what other processes saved. The sync's own changes reach the
     // index as they are saved, so when no other process saved since the index was read this costs
-    // nothing and posts nothing.
+    // nothing and posts nothing (but a look at the attachment folder for files no record names).
     void didSynchronize();
     // Items fetched from the account that do not open here (another key, damage): they wait, unmerged,
     // and every sync fails with this error until they open or are gone. Nothing when there are none.

@@ -1091,7 +1091,10 @@ TEST(RecordStoreSecondProcess, ReadsTheVaultOfTheFirst)
     EXPECT_EQ(entry->password, secret);
 }
 
-TEST_F(RecordStoreTests, LaunchHousekeepingRemovesOnlyFilesNoRecordNamesAndOnlyWhileNoOtherProcessHasTheStore)
+// Each attachment store stands for a process: its locks on the store's files are its own. Before, a file a
+// killed save left stayed until a launch that was alone with the store, while the extension or another
+// installation kept it open.
+TEST_F(RecordStoreTests, FilesNoRecordNamesAreSweptWhileOthersRunButNeverOneALiveProcessIsAboutToName)
 {
     auto source = SharedTests::temporaryFolder("attachments") / "lease.pdf";
     TestSupport::writeText(source, "lease body");
@@ -1102,24 +1105,33 @@ TEST_F(RecordStoreTests, LaunchHousekeepingRemovesOnlyFilesNoRecordNamesAndOnlyW
     auto named = importFile(*context, source, field, id).get().id;
     context->save();
 
-    // A save in another process was killed after writing its file: no record names it.
     auto attachmentLocation = Basalwork::File::Location::appGroup(Global::App::appGroupIdentifier(),
                                                                   Foundation::String("Library/Application Support/AttachmentStore"));
-    auto otherProcess = Foundation::make<AttachmentDataStore>(attachmentLocation, Foundation::FileManager::defaultManager(), vault->cryptor);
-    auto orphan = otherProcess->importFile(Foundation::URL::fileURLWithPath(source.string()), id).id;
-    // An import of this process that waits for its save.
-    auto unsaved = vault->attachmentDataStore->importFile(Foundation::URL::fileURLWithPath(source.string()), id).id;
-
-    // While the other process has the store open, its file may be an import about to be saved.
-    store->removeUnnamedAttachmentFiles();
-    EXPECT_TRUE(vault->attachmentDataStore->containsData(orphan));
-    otherProcess.reset();
+    auto process = [&] { return Foundation::make<AttachmentDataStore>(attachmentLocation, Foundation::FileManager::defaultManager(), vault->cryptor); };
+    auto sourceURL = Foundation::URL::fileURLWithPath(source.string());
+    // The extension has the store open all along.
+    auto extension = process();
+    // A save in another process was killed after writing its file: no record names it.
+    auto killed = process();
+    auto orphan = killed->importFile(sourceURL, id).id;
+    killed.reset();
+    // Another process's import that waits for its save, and one of this process's.
+    auto other = process();
+    auto pending = other->importFile(sourceURL, id).id;
+    auto unsaved = vault->attachmentDataStore->importFile(sourceURL, id).id;
 
     store->removeUnnamedAttachmentFiles();
     EXPECT_FALSE(vault->attachmentDataStore->containsData(orphan));
-    EXPECT_TRUE(vault->attachmentDataStore->containsData(named));
-    EXPECT_TRUE(vault->attachmentDataStore->containsData(unsaved));
+    for (const auto& kept : {named, pending, unsaved})
+        EXPECT_TRUE(vault->attachmentDataStore->containsData(kept)) << kept.utf8();
     EXPECT_EQ(store->attachment(named)->filename, "lease.pdf");
+
+    // The other process ends without saving: its file goes with the sweep that follows a sync.
+    other.reset();
+    store->didSynchronize();
+    EXPECT_TRUE(SharedTests::runMainLoopUntil([&] { return !vault->attachmentDataStore->containsData(pending); }));
+    EXPECT_TRUE(vault->attachmentDataStore->containsData(unsaved));
+    EXPECT_TRUE(vault->attachmentDataStore->containsData(named));
 }
 
 TEST_F(RecordStoreTests, AnotherProcessesUseOfAnItemShowsInTheListOnceItHearsOfIt)

@@ -202,8 +202,10 @@ TEST_F(ImporterTests, ACancelledOrFailedImportAddsNothing)
     ASSERT_TRUE(vault->waitForImport());
     EXPECT_TRUE(vault->importer->status().is<Importer::Status::Failed>());
     EXPECT_TRUE(vault->recordStore->allEntries().empty());
-    // Only the store's lock file stays.
-    EXPECT_EQ(TestSupport::entryNames(vault->attachmentDataStore->folderURL().path().utf8()), std::vector<std::string> {".lock"});
+    // Only the store's lock file stays, and the one naming what this process writes.
+    auto left = TestSupport::entryNames(vault->attachmentDataStore->folderURL().path().utf8());
+    std::erase_if(left, [](const std::string& name) { return name.starts_with(".pending-"); });
+    EXPECT_EQ(left, std::vector<std::string> {".lock"});
 }
 
 TEST_F(ImporterTests, BadInputFailsWithAClearTextAndChangesNothing)
