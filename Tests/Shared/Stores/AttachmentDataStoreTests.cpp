@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 using namespace Shared;
@@ -279,4 +280,32 @@ TEST_F(AttachmentDataStoreTests, ASealedFileOpensOnlyAsItsOwnAttachment)
     auto opened = store.decryptToTemporaryFile(second.id);
     EXPECT_EQ(opened.lastPathComponent(), "visa.pdf");
     EXPECT_EQ(TestSupport::readText(opened.path().utf8()), "Visa: valid until 2030");
+}
+
+// The store's folder is shared with the extension, and anything can stand under an attachment's name.
+// Before, a FIFO there held every read of the attachment (and the sync's copy) in `open` for good, and a
+// link in the lock's place made the store create the file it named.
+TEST_F(AttachmentDataStoreTests, WhatIsNoRegularFileInTheStoreIsRefusedNotWaitedForOrFollowed)
+{
+    auto& store = *vault->attachmentDataStore;
+    auto folder = std::filesystem::path(store.folderURL().path().utf8());
+    ASSERT_EQ(::mkfifo((folder / "fifo.sealed").c_str(), 0600), 0);
+    EXPECT_THROW(store.decryptToTemporaryFile("fifo"), Foundation::Error);
+    EXPECT_THROW(store.encryptedFileURL("fifo", "Sync.assets"), Foundation::Error);
+    auto incoming = source.parent_path() / "fifo.sealed";
+    ASSERT_EQ(::mkfifo(incoming.c_str(), 0600), 0);
+    EXPECT_THROW(store.storeEncryptedFile(Foundation::URL::fileURLWithPath(incoming.string()), "fifo"), Foundation::Error);
+    EXPECT_THROW(store.importFile(Foundation::URL::fileURLWithPath(incoming.string()), "entry-1"), Foundation::Error);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".") && entry.path().filename().string() != ".lock"
+                     && !entry.path().filename().string().starts_with(".pending-"))
+            << entry.path();
+
+    std::filesystem::remove(folder / ".lock");
+    auto planted = source.parent_path() / "planted";
+    std::filesystem::create_symlink(planted, folder / ".lock");
+    auto other = Foundation::make<AttachmentDataStore>(Basalwork::File::Location::raw(Foundation::String(folder.string())),
+                                                       Foundation::FileManager::defaultManager(), vault->cryptor);
+    EXPECT_FALSE(std::filesystem::exists(planted));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / ".lock"));
 }
