@@ -172,8 +172,11 @@ void DatabaseFolder::compactIfDue()
     m_baseState = std::move(based);
     m_snapshots.emplace(written->fileName(), written);
     m_base = written;
-    for (const auto& [name, order] : m_orderByFileName)
+    for (const auto& [name, order] : m_orderByFileName) {
         m_coveredSinceListed.push_back(name);
+        // Held: the snapshot was made of them.
+        m_verifiedCovered.insert(name);
+    }
     for (const auto& [name, other] : m_snapshots) {
         if (isCovered(name))
             m_coveredSinceListed.push_back(name);
@@ -183,6 +186,7 @@ void DatabaseFolder::compactIfDue()
     m_orderByFileName.clear();
     rebuildState();
     noteReadingFrom();
+    dropCoveredCopies();
 }
 
 void DatabaseFolder::removeSuperseded()
@@ -209,9 +213,25 @@ void DatabaseFolder::removeSuperseded()
     }
     auto remove = [&](std::string_view name) { ::unlink((batchesPath() + "/").append(name).c_str()); };
     if (m_removingListedCovered) {
+        // Only on the word of a snapshot found to hold what goes: a batch checked when it was listed, a
+        // snapshot read now.
         for (const auto& file : m_listedFiles) {
-            if (file.covered)
-                remove(nameOf(file));
+            if (!file.covered)
+                continue;
+            auto name = std::string(nameOf(file));
+            if (!file.isSnapshot) {
+                if (m_verifiedCovered.contains(name))
+                    remove(name);
+                continue;
+            }
+            auto covered = readFile(name);
+            if (!covered)
+                continue;
+            if (auto why = beliefIn(*m_base, m_baseState, *covered)) {
+                refuse(*m_base, why);
+                return;
+            }
+            remove(name);
         }
     }
     for (const auto& name : m_coveredSinceListed)

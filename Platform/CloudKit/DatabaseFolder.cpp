@@ -303,8 +303,16 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
     parseListing();
 
     bool allRead = true;
+    // Batches this installation read or wrote that went from the folder, no snapshot holding them, are
+    // put back from its copies: the installations that never read one get it, and nothing is lost.
+    if (putBackMissing()) {
+        m_listing = batchesListing(holdingWriteLock, m_listing.size());
+        parseListing();
+    }
     // Snapshots first, each device's newest first: the newest readable one says which files need no
     // reading at all, earlier snapshots among them. Only the base keeps its records, in the base state.
+    // A snapshot is believed only where what it claims holds (`beliefIn`); one that does not is refused
+    // as damaged, and what it claimed to cover is read as if it were not there.
     std::erase_if(m_snapshots, [&](const auto& entry) { return !isListed(entry.first); });
     std::map<std::string, std::shared_ptr<ChangeBatch>> readNow;
     std::vector<std::pair<std::int64_t, const ListedFile*>> snapshotsBySequence;
@@ -315,50 +323,79 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
     std::sort(snapshotsBySequence.begin(), snapshotsBySequence.end(), [&](const auto& lhs, const auto& rhs) {
         return lhs.first != rhs.first ? lhs.first > rhs.first : nameOf(*lhs.second) > nameOf(*rhs.second);
     });
-    for (const auto& [sequence, file] : snapshotsBySequence) {
-        const auto& device = m_listedDevices[file->device];
-        bool covered = std::any_of(m_snapshots.begin(), m_snapshots.end(),
-                                   [&](const auto& entry) { return entry.second->snapshot->covers.contains(device, sequence); });
-        auto name = std::string(nameOf(*file));
-        if (covered || m_snapshots.contains(name))
-            continue;
-        if (auto snapshot = readFile(name)) {
-            m_snapshots.emplace(name, withoutChanges(*snapshot));
-            readNow.emplace(name, std::move(snapshot));
-        } else {
-            allRead = false;
-        }
-    }
     std::shared_ptr<const ChangeBatch> base;
-    while (true) {
-        base = nullptr;
-        for (const auto& [name, snapshot] : m_snapshots) {
-            if (!base || base->order() < snapshot->order())
-                base = snapshot;
+    for (bool settled = false; !settled;) {
+        for (const auto& [sequence, file] : snapshotsBySequence) {
+            const auto& device = m_listedDevices[file->device];
+            bool covered = std::any_of(m_snapshots.begin(), m_snapshots.end(),
+                                       [&](const auto& entry) { return entry.second->snapshot->covers.contains(device, sequence); });
+            auto name = std::string(nameOf(*file));
+            if (covered || m_snapshots.contains(name) || readNow.contains(name))
+                continue;
+            if (auto snapshot = readFile(name)) {
+                m_snapshots.emplace(name, withoutChanges(*snapshot));
+                readNow.emplace(name, std::move(snapshot));
+            } else {
+                allRead = false;
+            }
         }
-        if (!base || base == m_base)
-            break;
-        // A snapshot read before whose records were let go (an earlier base came back, the later one
-        // gone) is read again.
-        auto name = base->fileName();
-        auto whole = readNow.contains(name) ? readNow[name] : readFile(name);
-        if (whole) {
-            base = m_snapshots[name] = withoutChanges(*whole);
-            takeBase(std::move(*whole));
+        settled = true;
+        while (true) {
+            base = nullptr;
+            for (const auto& [name, snapshot] : m_snapshots) {
+                if (!base || base->order() < snapshot->order())
+                    base = snapshot;
+            }
+            if (!base)
+                break;
+            if (base == m_base) {
+                // The batches it covers that were listed since must hold too.
+                if (auto why = beliefIn(*m_base, m_baseState, m_verifiedCovered)) {
+                    refuse(*m_base, why);
+                    settled = false;
+                }
+                break;
+            }
+            // A snapshot read before whose records were let go (an earlier base came back, the later one
+            // gone) is read again.
+            auto name = base->fileName();
+            auto whole = readNow.contains(name) ? readNow[name] : readFile(name);
+            readNow.erase(name);
+            if (!whole) {
+                m_snapshots.erase(name);
+                allRead = false;
+                continue;
+            }
+            auto head = withoutChanges(*whole);
+            DatabaseState candidate;
+            candidate.take(std::move(*whole));
+            std::set<std::string> verified;
+            if (auto why = beliefIn(*head, candidate, verified)) {
+                refuse(*head, why);
+                allRead = false;
+                // The snapshots it claimed to cover are read after all.
+                settled = false;
+                break;
+            }
+            base = m_snapshots[name] = head;
+            m_baseState = std::move(candidate);
+            m_verifiedCovered = std::move(verified);
             break;
         }
-        m_snapshots.erase(name);
-        allRead = false;
     }
     readNow.clear();
     bool baseChanged = base != m_base;
     m_base = base;
-    if (!m_base)
+    if (!m_base) {
         m_baseState.clear();
+        m_verifiedCovered.clear();
+    }
     if (m_base) {
         m_highestClock = std::max(m_highestClock, m_base->clock);
         m_operationIDs.insert(m_base->snapshot->operationIDs.begin(), m_base->snapshot->operationIDs.end());
     }
+    if (baseChanged)
+        dropCoveredCopies();
 
     std::vector<std::shared_ptr<ChangeBatch>> added;
     std::vector<std::string> unread;
@@ -403,7 +440,11 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
     if (added.empty() && !removed && !baseChanged)
         return;
     std::sort(added.begin(), added.end(), [](const auto& lhs, const auto& rhs) { return lhs->order() < rhs->order(); });
+    const auto& ownDevice = ServiceState::shared().deviceIdentifier();
     for (const auto& batch : added) {
+        // This installation's own are kept as it writes them: one that only claims its name is not.
+        if (batch->device != ownDevice)
+            keep(batch->fileName());
         m_batches.emplace(batch->order(), batch);
         m_orderByFileName.emplace(batch->fileName(), batch->order());
         m_highestClock = std::max(m_highestClock, batch->clock);
@@ -437,12 +478,6 @@ void DatabaseFolder::letGoOfApplied(ChangeBatch& batch)
         m_changesLetGoSinceTrim = 0;
         ::malloc_trim(0);
     }
-}
-
-void DatabaseFolder::takeBase(ChangeBatch&& snapshot)
-{
-    m_baseState.clear();
-    m_baseState.take(std::move(snapshot));
 }
 
 void DatabaseFolder::rebuildState(const std::vector<std::shared_ptr<ChangeBatch>>& whole)
@@ -512,6 +547,7 @@ void DatabaseFolder::publish(ChangeBatch& batch)
     std::vector<ChangeBatch::Span> spans;
     AtomicFile::write(path, batch.encoded(m_container, m_account, namer, &spans));
     keepSequence(batch.sequence);
+    keep(batch.fileName());
     locate(batch, spans);
 
     m_highestSequence[device] = batch.sequence;
@@ -551,8 +587,8 @@ CKError::PartialErrors DatabaseFolder::damage(const std::optional<CKRecordZoneID
                     continue;
                 }
                 auto name = ChangeBatch::fileName(device, expected);
-                errors.emplace_back(Foundation::String(name),
-                                    CKError(CKError::Code::internalError, "The change batch " + name + " is missing from the container").clone());
+                errors.emplace_back(Foundation::String(name), CKError(CKError::Code::internalError, "The change batch " + name
+                                                                          + " is missing from the container (an installation that read it puts it back when it syncs)").clone());
                 ++missing;
             }
         }

@@ -159,9 +159,31 @@ private:
     std::shared_ptr<ChangeBatch> readFile(const std::string& name);
     // The same for many, read at once; nothing in the place of each that is not read.
     std::vector<std::shared_ptr<ChangeBatch>> readFiles(const std::vector<std::string>& names);
-    // Makes the snapshot the base: its records go into the base state, and what is kept of it is the
-    // rest, so that its records are held once.
-    void takeBase(ChangeBatch&& snapshot);
+    // A snapshot is believed only for records its writer could have held: it covers the batch its
+    // writer wrote just before it (every writer's snapshot follows a batch of its own), and each batch
+    // it claims to cover that this installation knows (read, in the folder, or kept) came before it and
+    // has what it changed accounted for in `state`, the snapshot's. Nothing when it holds; else why not.
+    // The batches found held are added to `verified`.
+    Foundation::ErrorPtr beliefIn(const ChangeBatch& snapshot, const DatabaseState& state, std::set<std::string>& verified);
+    // Whether `state` accounts for everything the snapshot `covered` holds (a snapshot the base claims).
+    Foundation::ErrorPtr beliefIn(const ChangeBatch& snapshot, const DatabaseState& state, const ChangeBatch& covered) const;
+    // A snapshot not believed counts as a file that cannot be read, until it changes.
+    void refuse(const ChangeBatch& snapshot, const Foundation::ErrorPtr& why);
+    // The batches the base covers that were found held: the only ones removed on its word.
+    std::set<std::string> m_verifiedCovered;
+
+    // This installation keeps a copy (a link) of every batch it read or wrote until a snapshot it
+    // believes holds it, beside its device identifier: a batch that went from the folder is put back
+    // (`putBackMissing`).
+    std::string keptPath() const;
+    void keep(const std::string& fileName) const;
+    mutable bool m_keptFolderMade = false;
+    // Nothing for a copy that cannot be read.
+    std::shared_ptr<ChangeBatch> readKept(const std::string& fileName) const;
+    // Puts back the batches kept here that went from the folder although the base does not hold them;
+    // answers whether any was.
+    bool putBackMissing();
+    void dropCoveredCopies() const;
     static std::shared_ptr<const ChangeBatch> withoutChanges(const ChangeBatch& batch);
     bool isCovered(const std::string& name) const;
     // Gives the batch its name and clock, writes it and applies it. With the lock held.

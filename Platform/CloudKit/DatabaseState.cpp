@@ -286,6 +286,21 @@ std::shared_ptr<const DatabaseState::Record> DatabaseState::sharedRecord(const C
     return found == zone->records.end() ? nullptr : found->second;
 }
 
+bool DatabaseState::accountsFor(ChangeBatch::Change::Kind kind, const CKRecordZoneID& zoneID, std::string_view incarnation,
+                                std::string_view recordName) const
+{
+    using Kind = ChangeBatch::Change::Kind;
+    if (kind == Kind::deleteZone || m_deletedIncarnations.contains(std::string(incarnation)))
+        return true;
+    auto zone = m_zones.find(zoneID);
+    if (zone == m_zones.end() || !zone->second.holds(std::string(incarnation)))
+        return false;
+    if (kind == Kind::createZone)
+        return true;
+    std::string name(recordName);
+    return zone->second.records.contains(name) || zone->second.deletions.contains(name);
+}
+
 std::set<CKRecordZoneID> DatabaseState::zoneIDs() const
 {
     std::set<CKRecordZoneID> ids;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CloudKit {
@@ -96,6 +97,10 @@ public:
     const Record* record(const CKRecordZoneID& zoneID, const std::string& recordName) const;
     std::shared_ptr<const Record> sharedRecord(const CKRecordZoneID& zoneID, const std::string& recordName) const;
     std::set<CKRecordZoneID> zoneIDs() const;
+    // Whether the state says what became of a change a batch made: its life of the zone is here (for a
+    // record, with the record saved or deleted), or that life was deleted. A deletion of a zone always
+    // is: one of a zone it never had leaves nothing.
+    bool accountsFor(ChangeBatch::Change::Kind kind, const CKRecordZoneID& zoneID, std::string_view incarnation, std::string_view recordName) const;
 
     // The tag a save gets: unique to the batch and the change's place in it.
     static std::string changeTag(const ChangeBatch& batch, std::size_t changeIndex);

@@ -80,7 +80,7 @@ TEST_F(DamagedContainerTests, ANewInstallationsFirstFetchThatMeetsADamagedBatchI
     }
 }
 
-TEST_F(DamagedContainerTests, ABatchRemovedByHandNeverHasItsNameTakenAgainAndTheGapIsReported)
+TEST_F(DamagedContainerTests, ABatchRemovedByHandIsPutBackAndItsNameNeverTakenAgain)
 {
     ASSERT_TRUE(add(first, "a", "Alpha").upToDate);
     ASSERT_TRUE(add(first, "b", "Bravo").upToDate);
@@ -89,27 +89,16 @@ TEST_F(DamagedContainerTests, ABatchRemovedByHandNeverHasItsNameTakenAgainAndThe
 
     auto removed = batchNames(first.batches()).back();
     ASSERT_EQ(removed, batchOf(first, 3));
+    auto bytes = TestSupport::readText(first.batches() / removed);
     std::filesystem::remove(first.batches() / removed);
-    ASSERT_TRUE(add(first, "c", "Charlie").notes.has_value());
+    // The writer kept what it wrote: the batch comes back as it was, and the next save takes a new name.
+    ASSERT_TRUE(add(first, "c", "Charlie").upToDate);
+    EXPECT_EQ(TestSupport::readText(first.batches() / removed), bytes);
     EXPECT_TRUE(std::filesystem::exists(first.batches() / batchOf(first, 4)));
-    // The writer's own folder lost a batch: it says so instead of "up to date".
-    auto after = first.sync();
-    EXPECT_FALSE(after.upToDate);
-    EXPECT_NE(status(after).find(removed + " is missing"), std::string::npos) << status(after);
-    EXPECT_FALSE(std::filesystem::exists(first.batches() / removed));
 
     SyncTool::carry(first, second);
     auto received = second.sync();
     EXPECT_EQ(notes(received), (Notes {{"a", "Alpha"}, {"b", "Bravo"}, {"c", "Charlie"}}));
-
-    // An installation that never got the lost batch sees the gap.
-    SeparateInstallation third {first.root().parent_path() / "third"};
-    std::filesystem::create_directories(third.batches());
-    for (const auto& name : batchNames(first.batches()))
-        std::filesystem::copy_file(first.batches() / name, third.batches() / name);
-    auto fresh = third.sync();
-    EXPECT_FALSE(fresh.upToDate);
-    EXPECT_NE(status(fresh).find(removed + " is missing"), std::string::npos) << status(fresh);
 }
 
 TEST_F(DamagedContainerTests, AMissingZoneBatchIsReportedAndNeverResetsTheRecords)
@@ -119,10 +108,12 @@ TEST_F(DamagedContainerTests, AMissingZoneBatchIsReportedAndNeverResetsTheRecord
     ASSERT_EQ(notes(add(second, "b", "Bravo")), (Notes {{"a", "Alpha"}, {"b", "Bravo"}}));
     SyncTool::carry(second, first);
 
-    // The oldest batch, the one that made the zone, is removed by hand everywhere.
+    // The oldest batch, the one that made the zone, is removed by hand everywhere, and the second
+    // installation keeps no copy to put back.
     auto zoneBatch = batchOf(first, 1);
     std::filesystem::remove(first.batches() / zoneBatch);
     std::filesystem::remove(second.batches() / zoneBatch);
+    std::filesystem::remove_all(second.root() / "state" / "CloudKit" / "Kept");
 
     auto pushed = add(second, "c", "Charlie");
     EXPECT_FALSE(pushed.upToDate);

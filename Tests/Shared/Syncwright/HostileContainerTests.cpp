@@ -168,6 +168,115 @@ TEST_F(HostileContainerTests, ABatchLargerThanAWriterMakesIsRefusedUnread)
     EXPECT_EQ(notes(refused), (Notes {{"a", "Alpha"}, {"b", "Bravo"}}));
 }
 
+// Before, one empty snapshot from a device that never wrote anything, claiming to cover another
+// installation's batches, was every installation's base (the zone "did not exist"), and on its word that
+// installation's next save removed its batches from the folder.
+TEST_F(HostileContainerTests, ASnapshotIsBelievedOnlyForRecordsItsWriterCouldHaveHeld)
+{
+    ASSERT_TRUE(add(first, "a", "Alpha").upToDate);
+    ASSERT_TRUE(add(first, "b", "Bravo").upToDate);
+    SyncTool::carry(first, second);
+    ASSERT_EQ(notes(second.sync()), (Notes {{"a", "Alpha"}, {"b", "Bravo"}}));
+    const auto written = batchNames(first.batches());
+
+    // No records, every batch of the first installation claimed, a clock past them all; the second lie
+    // also covers a batch of its own writer's, as every snapshot a writer makes does.
+    auto lie = [&](const std::string& device, std::int64_t sequence) {
+        CloudKit::ChangeBatch snapshot;
+        snapshot.device = device;
+        snapshot.sequence = sequence;
+        snapshot.clock = 1000;
+        snapshot.snapshot = CloudKit::ChangeBatch::Snapshot {};
+        for (const auto& name : written)
+            snapshot.snapshot->covers.insert(name);
+        if (sequence > 1)
+            snapshot.snapshot->covers.insert(CloudKit::ChangeBatch::fileName(device, sequence - 1));
+        return std::string(snapshot.encoded(Installation::containerIdentifier, "_localAccount", {}).view());
+    };
+    for (const auto* installation : {&first, &second}) {
+        put(*installation, "ffff0005-1.snapshot", lie("ffff0005", 1));
+        put(*installation, "ffff0006-1.batch", foreignBatch("ffff0006", 1, 1));
+        put(*installation, "ffff0006-2.snapshot", lie("ffff0006", 2));
+    }
+    // Whoever wrote the lies took the batches away too: what this installation kept still tells.
+    for (const auto& name : written)
+        fs::remove(first.batches() / name);
+
+    auto refused = add(first, "c", "Charlie");
+    EXPECT_FALSE(refused.upToDate);
+    for (const char* why : {"The snapshot ffff0005-1.snapshot is not believed: it does not cover the batch its writer wrote before it",
+                            "The snapshot ffff0006-2.snapshot is not believed: it does not hold the records of"})
+        EXPECT_NE(refused.description().find(why), std::string::npos) << refused.description();
+    EXPECT_TRUE(refused.deletedZones.empty()) << refused.description();
+    EXPECT_EQ(notes(refused), (Notes {{"a", "Alpha"}, {"b", "Bravo"}, {"c", "Charlie"}}));
+    for (const auto& name : written)
+        EXPECT_TRUE(fs::exists(first.batches() / name)) << name;
+
+    // Every reader that knows the batches refuses the lies, a new one too.
+    SyncTool::carry(first, second);
+    auto other = second.sync();
+    EXPECT_NE(other.description().find("ffff0006-2.snapshot is not believed"), std::string::npos) << other.description();
+    EXPECT_EQ(notes(other), (Notes {{"a", "Alpha"}, {"b", "Bravo"}, {"c", "Charlie"}}));
+    SeparateInstallation third {first.root().parent_path() / "third"};
+    SyncTool::carry(first, third);
+    EXPECT_EQ(notes(third.sync()), (Notes {{"a", "Alpha"}, {"b", "Bravo"}, {"c", "Charlie"}}));
+
+    // Gone, they count for nothing.
+    for (const auto* installation : {&first, &second}) {
+        for (const char* name : {"ffff0005-1.snapshot", "ffff0006-1.batch", "ffff0006-2.snapshot"})
+            fs::remove(installation->batches() / name);
+    }
+    auto after = first.sync();
+    EXPECT_TRUE(after.upToDate) << after.description();
+}
+
+// Before, a batch deleted by hand left every installation's sync failed for good, although those that had
+// read it held its records.
+TEST_F(HostileContainerTests, ABatchDeletedByHandIsPutBackByTheInstallationsThatReadIt)
+{
+    for (const char* id : {"a", "b", "c"})
+        ASSERT_TRUE(add(first, id, std::string("note ") + id).upToDate);
+    SyncTool::carry(first, second);
+    const Notes all {{"a", "note a"}, {"b", "note b"}, {"c", "note c"}};
+    ASSERT_EQ(notes(second.sync()), all);
+    auto names = batchNames(first.batches());
+    ASSERT_GE(names.size(), 4u);
+    const auto lost = names[names.size() - 2];
+    const auto bytes = TestSupport::readText(first.batches() / lost);
+
+    // An installation that never read it, given the folder without it, says what is missing and who
+    // puts it back.
+    SeparateInstallation third {first.root().parent_path() / "third"};
+    fs::create_directories(third.batches());
+    for (const auto& name : names) {
+        if (name != lost)
+            fs::copy_file(first.batches() / name, third.batches() / name);
+    }
+    auto gap = third.sync();
+    EXPECT_FALSE(gap.upToDate);
+    EXPECT_NE(gap.description().find(lost + " is missing from the container (an installation that read it puts it back"), std::string::npos)
+        << gap.description();
+
+    fs::remove(first.batches() / lost);
+    fs::remove(second.batches() / lost);
+    for (const auto* installation : {&second, &first}) {
+        auto healed = installation->sync();
+        EXPECT_TRUE(healed.upToDate) << healed.description();
+        EXPECT_EQ(notes(healed), all);
+        EXPECT_EQ(TestSupport::readText(installation->batches() / lost), bytes);
+    }
+    SyncTool::carry(second, third);
+    auto filled = third.sync();
+    EXPECT_TRUE(filled.upToDate) << filled.description();
+    EXPECT_EQ(notes(filled), all);
+
+    // The newest batch too, which no gap shows.
+    const auto newest = batchNames(first.batches()).back();
+    fs::remove(first.batches() / newest);
+    EXPECT_TRUE(first.sync().upToDate);
+    EXPECT_TRUE(fs::exists(first.batches() / newest));
+}
+
 } // namespace
 
 } // namespace SyncwrightTests
