@@ -647,8 +647,13 @@ bool UIInteractionDriver::moveFocus(bool forward)
 
 std::pair<std::shared_ptr<UIView>, std::shared_ptr<UIView>> UIInteractionDriver::accessoryAroundFocus() const
 {
+    // Cheap where the arrows are pressed most: a table, or a field (its own accessory or none).
     auto focused = focusedView();
-    if (!focused)
+    if (!focused || std::dynamic_pointer_cast<UITableView>(focused))
+        return {};
+    if (auto accessory = shownAccessory(focused))
+        return {focused, accessory};
+    if (isTextInput(*focused))
         return {};
     const auto views = focusableViews();
     for (const auto& view : views)
