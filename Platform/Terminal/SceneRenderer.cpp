@@ -240,10 +240,12 @@ struct Painter {
             auto buttonStyle = style | CellStyle::bold;
             if (!button->isEnabled())
                 buttonStyle = style | CellStyle::dim;
-            if (isFocused || button->isHighlighted())
+            // The title stands on the middle of the button's lines; its line shows the focus.
+            const auto titleRow = std::max<std::int64_t>(0, (cells.rows - 1) / 2);
+            if (isFocused || button->isHighlighted()) {
                 buttonStyle = focusedStyle(buttonStyle);
-            if (isFocused || button->isHighlighted())
-                canvas.clear(clip.intersection({cells.column, cells.row, cells.columns, 1}), buttonStyle);
+                canvas.clear(clip.intersection({cells.column, cells.row + titleRow, cells.columns, 1}), buttonStyle);
+            }
             // A title wider than the button ends in "…", as its label would, rather than running into
             // the next button.
             const auto full = buttonTitle(*button).value_or(String("•"));
@@ -252,7 +254,7 @@ struct Painter {
             const auto title = fitted.empty() ? full : fitted.front();
             // A disabled button shows dimmed, in no colour.
             const auto titleInk = button->isEnabled() ? ink(buttonColor(*button), view) : Ink {};
-            text(cells, std::max<std::int64_t>(0, (cells.rows - 1) / 2), title, buttonStyle, clip, NSTextAlignment::center, titleInk);
+            text(cells, titleRow, title, buttonStyle, clip, NSTextAlignment::center, titleInk);
             return;
         }
         if (const auto* spinner = dynamic_cast<const UIActivityIndicatorView*>(&view)) {
