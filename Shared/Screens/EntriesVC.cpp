@@ -221,11 +221,19 @@ void EntriesVC::loadView()
         view->widthAnchor().constraintGreaterThanOrEqualToConstant(0)->setIsActive(true);
         return view;
     };
+    // The buttons start a cell in, as the rows' text does past the column kept for the focus's mark: a
+    // focused button never starts a line right under the menu bar's reverse video, which would run on
+    // into it where a terminal's picture is read a line at a time.
+    auto indent = [] {
+        auto view = Foundation::make<UIKit::UIView>();
+        view->widthAnchor().constraintEqualToConstant(0)->setIsActive(true);
+        return view;
+    };
     m_titleButton->setContentCompressionResistancePriority(UIKit::UILayoutPriority {749}, UIKit::NSLayoutConstraint::Axis::horizontal);
     auto header = Foundation::make<UIKit::UIStackView>();
     header->setAxis(UIKit::NSLayoutConstraint::Axis::vertical);
-    header->addArrangedSubview(row({m_settingsButton, gap(), m_selectButton, m_newItemButton, m_cancelButton}));
-    header->addArrangedSubview(row({m_titleButton, gap(), m_syncStatusButton}));
+    header->addArrangedSubview(row({indent(), m_settingsButton, gap(), m_selectButton, m_newItemButton, m_cancelButton}));
+    header->addArrangedSubview(row({indent(), m_titleButton, gap(), m_syncStatusButton}));
     auto column = Foundation::make<UIKit::UIStackView>();
     column->setAxis(UIKit::NSLayoutConstraint::Axis::vertical);
     column->setFrame(view->bounds());

@@ -114,6 +114,18 @@ protected:
             return false;
         if (frame.cursor() && cells.contains(frame.cursor()->first, frame.cursor()->second))
             return true;
+        // Reverse video that starts a line after a line that ends in it (its last character: trailing
+        // blanks are not kept) runs on unmarked where a terminal's picture is read a line at a time, as
+        // tmux's capture gives it: there it would not show.
+        auto endsInReverse = [&frame](std::int64_t row) {
+            for (auto column = frame.columns() - 1; column >= 0; --column)
+                if (frame.at(column, row).text != " ")
+                    return Terminal::contains(frame.at(column, row).style, CellStyle::reverse);
+            return false;
+        };
+        for (auto row = std::max<std::int64_t>(cells.row, 1); row < cells.bottom(); ++row)
+            if (cells.column == 0 && Terminal::contains(frame.at(0, row).style, CellStyle::reverse) && endsInReverse(row - 1))
+                return false;
         // What a person sees at a glance: another character, or reverse video where there was none.
         for (auto row = cells.row; row < cells.bottom(); ++row)
             for (auto column = std::max<std::int64_t>(0, cells.column - 1); column < cells.right(); ++column) {
