@@ -221,9 +221,9 @@ void EntriesVC::loadView()
         view->widthAnchor().constraintGreaterThanOrEqualToConstant(0)->setIsActive(true);
         return view;
     };
-    // The buttons start a cell in, as the rows' text does past the column kept for the focus's mark: a
-    // focused button never starts a line right under the menu bar's reverse video, which would run on
-    // into it where a terminal's picture is read a line at a time.
+    // The first row starts a cell in: a focused button never starts the line right under the menu bar,
+    // whose reverse video would run on into it unmarked where a terminal's picture is read a line at a
+    // time. The second keeps the cell for a long title beside the sync status.
     auto indent = [] {
         auto view = Foundation::make<UIKit::UIView>();
         view->widthAnchor().constraintEqualToConstant(0)->setIsActive(true);
@@ -233,7 +233,7 @@ void EntriesVC::loadView()
     auto header = Foundation::make<UIKit::UIStackView>();
     header->setAxis(UIKit::NSLayoutConstraint::Axis::vertical);
     header->addArrangedSubview(row({indent(), m_settingsButton, gap(), m_selectButton, m_newItemButton, m_cancelButton}));
-    header->addArrangedSubview(row({indent(), m_titleButton, gap(), m_syncStatusButton}));
+    header->addArrangedSubview(row({m_titleButton, gap(), m_syncStatusButton}));
     auto column = Foundation::make<UIKit::UIStackView>();
     column->setAxis(UIKit::NSLayoutConstraint::Axis::vertical);
     column->setFrame(view->bounds());
