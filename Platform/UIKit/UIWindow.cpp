@@ -200,6 +200,38 @@ std::shared_ptr<UIView> UIWindow::focusedView() const
 
 std::shared_ptr<UIResponder> UIWindow::responderChainStart()
 {
+    auto start = keyboardHolder();
+    if (start) {
+        rememberKeyboardHolder(start);
+        return start;
+    }
+    // Nothing holds the keyboard: what held it left the window (a screen that closed, a row that a table
+    // reloaded) and nobody took it since. Keys go on from the nearest part of its chain still in the
+    // window, so that no way a screen changes can put the commands of the screens around it out of reach;
+    // a screen presented in front since hears them instead.
+    auto top = topViewController();
+    const bool topIsIn = top && top->isViewLoaded() && top->view()->window().get() == this;
+    for (const auto& weak : m_keyboardHolderChain) {
+        auto responder = weak.lock();
+        const UIView* view = dynamic_cast<const UIView*>(responder.get());
+        if (auto* controller = dynamic_cast<UIViewController*>(responder.get()))
+            view = controller->isViewLoaded() ? controller->view().get() : nullptr;
+        if (!view || view->window().get() != this)
+            continue;
+        bool behind = topIsIn && top != m_rootViewController;
+        for (const UIView* ancestor = view; behind && ancestor; ancestor = ancestor->superview().get())
+            behind = ancestor != top->view().get();
+        if (!behind)
+            return responder;
+        break;
+    }
+    if (topIsIn)
+        return top;
+    return sharedSelf(this);
+}
+
+std::shared_ptr<UIResponder> UIWindow::keyboardHolder() const
+{
     auto focused = focusedView();
     if (auto responder = firstResponder()) {
         // One left behind a screen presented over the window (a controller beneath that took the
@@ -222,12 +254,21 @@ std::shared_ptr<UIResponder> UIWindow::responderChainStart()
         if (auto holder = view->next())
             return holder;
     }
-    return sharedSelf(this);
+    return nullptr;
+}
+
+void UIWindow::rememberKeyboardHolder(const std::shared_ptr<UIResponder>& holder)
+{
+    m_keyboardHolderChain.clear();
+    for (auto responder = holder; responder && responder.get() != this; responder = responder->next())
+        m_keyboardHolderChain.push_back(responder);
 }
 
 void UIWindow::setFirstResponder(const std::shared_ptr<UIResponder>& responder)
 {
     m_firstResponder = responder;
+    if (responder)
+        rememberKeyboardHolder(responder);
     if (m_isHandingOverFocus)
         return;
     const bool editing = dynamic_cast<const UIKeyInput*>(responder.get()) != nullptr;

@@ -66,9 +66,16 @@ public:
     // the first responder go up from it, as they would from the first responder; none once it left the
     // window, and none while it lies behind a screen presented over the window.
     std::shared_ptr<UIView> focusedView() const;
-    void setFocusedView(const std::shared_ptr<UIView>& view) { m_focusedView = view; }
+    void setFocusedView(const std::shared_ptr<UIView>& view)
+    {
+        m_focusedView = view;
+        if (view)
+            rememberKeyboardHolder(view);
+    }
     // Where presses and actions start: the first responder, else the focused view (for a text input that
-    // ended editing, what holds it), else the window.
+    // ended editing, what holds it). Once what held the keyboard left the window, the nearest part of
+    // its responder chain still there (unless a screen was presented in front since), else the
+    // controller in front, else the window.
     std::shared_ptr<UIResponder> responderChainStart();
     virtual void sendEvent(const std::shared_ptr<UIEvent>& event);
 
@@ -90,6 +97,10 @@ private:
     void installRootView();
     // Announces the keyboard when a text input takes focus and when the last one gives it up.
     void setFirstResponder(const std::shared_ptr<UIResponder>& responder);
+    // The first responder, else the focused view's responder; none when nothing holds the keyboard.
+    std::shared_ptr<UIResponder> keyboardHolder() const;
+    // What the keyboard's holder passes keys on to, up to the window, for when it has gone.
+    void rememberKeyboardHolder(const std::shared_ptr<UIResponder>& holder);
     // A touch that begins outside the pop-over the window shows goes to it; true when it took the touch.
     bool touchBeganOutsidePopover(const UITouch& touch);
     void sendTouches(const std::shared_ptr<UIEvent>& event);
@@ -105,6 +116,7 @@ private:
     std::shared_ptr<UIMenu> m_shownMenu;
     std::weak_ptr<UIResponder> m_firstResponder;
     std::weak_ptr<UIView> m_focusedView;
+    std::vector<std::weak_ptr<UIResponder>> m_keyboardHolderChain;
     bool m_isHandingOverFocus = false;
     bool m_isShowingKeyboard = false;
     std::vector<std::weak_ptr<UIPress>> m_pressesTakenByKeyCommands;

@@ -15,6 +15,8 @@
 #include "Platform/UIKit/UIPasteboard.hpp"
 #include "Platform/UIKit/UITableView.hpp"
 #include "Platform/UIKit/UITextField.hpp"
+#include "Platform/UIKit/UIWindow.hpp"
+#include "Platform/UIKit/UITextField.hpp"
 
 #include <cctype>
 
@@ -145,7 +147,13 @@ TEST_F(AddEntryTest, EscapeClosesWithoutSavingAndTheListTakesTheKeysAgain)
     EXPECT_EQ(edited(*addEntryC)->website, Foundation::String());
 
     // The title takes the keyboard first: Escape belongs to the field being edited.
-    ASSERT_TRUE(addEntryC->entryDetailsVC()->view()->window());
+    auto window = addEntryC->entryDetailsVC()->view()->window();
+    ASSERT_TRUE(window);
+    // Drawn, the page gives its title the keyboard (this test draws nothing on its own).
+    window->layoutIfNeeded();
+    addEntryC->entryDetailsVC()->select(MenuSource::systemField(ID::title), false);
+    TestSupport::advanceClock(1);
+    ASSERT_TRUE(std::dynamic_pointer_cast<UIKit::UITextField>(window->firstResponder()));
     request.driver().press("Escape");
     TestSupport::advanceClock(1);
     EXPECT_TRUE(request.provider()->presentedViewController());

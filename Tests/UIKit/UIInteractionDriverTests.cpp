@@ -448,7 +448,7 @@ TEST_F(DrivenWindow, TheKeyboardAloneMovesTheFocusPressesControlsStepsSegmentsAn
     EXPECT_EQ(g_log, (std::vector<std::string> {"list selected 0", "list selected 1", "list selected 3", "cancelled"}));
 }
 
-TEST_F(DrivenWindow, WithTheFocusOnAButtonKeyAndMenuCommandsGoUpFromItUntilItLeaves)
+TEST_F(DrivenWindow, WithTheFocusOnAButtonKeyAndMenuCommandsGoUpFromItAndFromItsScreenOnceItLeaves)
 {
     auto list = make<ListAndForm>("list");
     auto detail = make<Detail>();
@@ -480,11 +480,71 @@ TEST_F(DrivenWindow, WithTheFocusOnAButtonKeyAndMenuCommandsGoUpFromItUntilItLea
     EXPECT_TRUE(core.pressNavigating("Return"));
     driver.settle();
 
-    // Gone from the window, it holds the focus no more: the commands have nobody to answer them.
+    // Gone from the window, it holds the focus no more, but the screen it was in still answers the
+    // commands: the keys are never left with nobody to hear them.
     cancel->removeFromSuperview();
     EXPECT_FALSE(window->focusedView());
-    EXPECT_FALSE(core.pressNavigating("s", UIKeyModifierFlags::command()));
-    EXPECT_EQ(g_log, (std::vector<std::string> {"saved", "saved", "cancelled"}));
+    EXPECT_FALSE(window->firstResponder());
+    EXPECT_TRUE(UIMenuSystem::isEnabled(*driver.menuItem({"Item", "Save"})));
+    EXPECT_TRUE(core.pressNavigating("s", UIKeyModifierFlags::command()));
+    EXPECT_EQ(g_log, (std::vector<std::string> {"saved", "saved", "cancelled", "saved"}));
+}
+
+// However what holds the keyboard goes (its view taken out, the screen it was on closed with nothing
+// to give the keyboard back to), the screen it was in answers the window's keys and menus, unless a
+// screen presented in front since takes them.
+TEST_F(DrivenWindow, KeysNeverGoToNobodyWhenWhatHeldTheKeyboardGoes)
+{
+    auto split = make<UISplitViewController>();
+    auto list = make<ListAndForm>("list");
+    auto detail = make<Detail>();
+    split->setViewControllers({std::static_pointer_cast<UIViewController>(list), std::static_pointer_cast<UIViewController>(detail)});
+    window->setRootViewController(split);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    driver.settle();
+    auto& core = driver.core();
+    auto saves = [] { return std::ranges::count(g_log, std::string("saved")); };
+    auto answers = [&] {
+        const auto before = saves();
+        auto save = driver.menuItem({"Item", "Save"});
+        return save && UIMenuSystem::isEnabled(*save) && core.pressNavigating("s", UIKeyModifierFlags::command()) && saves() == before + 1;
+    };
+
+    // A field being typed in taken out of the window.
+    ASSERT_TRUE(core.focus(detail->fields[0]));
+    detail->fields[0]->removeFromSuperview();
+    EXPECT_FALSE(window->firstResponder());
+    EXPECT_TRUE(answers()) << "after the field being typed in went";
+
+    // A screen that closes after the field that held the keyboard before it opened went.
+    ASSERT_TRUE(core.focus(detail->fields[1]));
+    auto alert = make<UIAlertController>(String("Discard?"), std::nullopt, UIAlertController::Style::alert);
+    alert->addAction(make<UIAlertAction>(String("Discard"), UIAlertAction::Style::destructive, [&](const auto&) { detail->fields[1]->removeFromSuperview(); }));
+    detail->present(alert, false);
+    driver.settle();
+    ASSERT_TRUE(core.chooseAlertAction(String("Discard")));
+    driver.settle();
+    EXPECT_FALSE(detail->presentedViewController());
+    EXPECT_TRUE(answers()) << "after the alert closed";
+
+    // A focused button that goes.
+    auto button = make<UIButton>(CGRect {300, 360, 80, 30});
+    button->setTitle(String("Share"), UIControl::State::normal());
+    detail->view()->addSubview(button);
+    window->layoutIfNeeded();
+    ASSERT_TRUE(core.focus(button));
+    button->removeFromSuperview();
+    EXPECT_TRUE(answers()) << "after the focused button went";
+
+    // A screen presented in front since the keyboard's holder went takes the keys.
+    auto sheet = make<UIViewController>();
+    split->present(sheet, false);
+    driver.settle();
+    EXPECT_EQ(window->responderChainStart(), sheet);
+    split->dismiss(false);
+    driver.settle();
+    EXPECT_TRUE(answers()) << "after a sheet presented over the window closed";
 }
 
 TEST_F(DrivenWindow, TheFocusScrollsALongPageToWhatItReachesThere)
