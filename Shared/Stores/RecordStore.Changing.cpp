@@ -375,6 +375,7 @@ void RecordStore::save(EditingContext& context)
         auto& edit = context.m_edits.at(id);
         edit.original = revision.entry;
         edit.entry = revision.entry;
+        edit.taken = revision.entry;
     }
     for (const auto& attachmentID : keptAttachments)
         context.m_imports.erase(attachmentID.utf8());

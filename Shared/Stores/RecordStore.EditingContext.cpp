@@ -45,7 +45,7 @@ Foundation::String EditingContext::insert(const Foundation::String& entryID, con
     auto entry = Entry::make(category.value_or(Entry::Category::login), Foundation::Date::now());
     entry.id = entryID;
     entry.isSafeForInspection = isSafeForInspection;
-    m_edits[entryID.utf8()] = Edit {std::nullopt, std::move(entry), vaultID};
+    m_edits[entryID.utf8()] = Edit {std::nullopt, entry, vaultID, entry};
     didChange();
     return entryID;
 }
@@ -63,7 +63,7 @@ Foundation::String EditingContext::insert(const Foundation::String& entryID, con
         entry.setText(shared->text(field), field, entry.createdAt);
     entry.id = entryID;
     entry.isSafeForInspection = isSafeForInspection;
-    m_edits[entryID.utf8()] = Edit {std::nullopt, std::move(entry), vaultID};
+    m_edits[entryID.utf8()] = Edit {std::nullopt, entry, vaultID, entry};
     didChange();
     return entryID;
 }
@@ -71,7 +71,7 @@ Foundation::String EditingContext::insert(const Foundation::String& entryID, con
 void EditingContext::adopt(Entry entry, const Foundation::String& vaultID, const std::vector<Attachment>& imports)
 {
     auto id = entry.id.utf8();
-    m_edits[id] = Edit {std::nullopt, std::move(entry), vaultID};
+    m_edits[id] = Edit {std::nullopt, entry, vaultID, entry};
     for (const auto& attachment : imports)
         m_imports[attachment.id.utf8()] = attachment;
 }
@@ -84,7 +84,7 @@ EditingContext::Edit& EditingContext::edit(const Foundation::String& entryID)
     auto stored = m_recordStore->entry(entryID);
     if (!stored)
         throw RecordStoreError::entryNotFound(entryID);
-    return m_edits[entryID.utf8()] = Edit {*stored, *stored, {}};
+    return m_edits[entryID.utf8()] = Edit {*stored, *stored, {}, *stored};
 }
 
 const EditingContext::Edit* EditingContext::findEdit(const Foundation::String& entryID) const
@@ -118,6 +118,12 @@ bool EditingContext::hasChanges(const Foundation::String& entryID) const
 {
     const auto* found = findEdit(entryID);
     return found && (!found->original || *found->original != found->entry);
+}
+
+bool EditingContext::hasEdits(const Foundation::String& entryID) const
+{
+    const auto* found = findEdit(entryID);
+    return found && found->taken != found->entry;
 }
 
 template <class Change>

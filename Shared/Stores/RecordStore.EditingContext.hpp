@@ -37,8 +37,12 @@ public:
     void prepareForEditing(const Foundation::String& entryID);
     // The item as edited here; nothing when neither the context nor the store has it.
     std::optional<Entry> entry(const Foundation::String& entryID) const;
+    // Whether there is anything to save: a new item always has.
     bool hasChanges() const;
     bool hasChanges(const Foundation::String& entryID) const;
+    // Whether the item was changed since the context took it in, made it or last saved it: a new item
+    // nobody touched has no edits.
+    bool hasEdits(const Foundation::String& entryID) const;
 
     // --- Changes ------------------------------------------------------------------------------------
 
@@ -106,6 +110,8 @@ private:
         std::optional<Entry> original;
         Entry entry;
         Foundation::String vaultID;
+        // As taken in or made here; a save takes the saved item in again.
+        Entry taken;
     };
 
     Edit& edit(const Foundation::String& entryID);

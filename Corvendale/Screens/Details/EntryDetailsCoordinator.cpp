@@ -381,7 +381,8 @@ void EntryDetailsCoordinator::cancelAfterAsking()
         return;
     if (presentedViewController())
         return;
-    if (!editing->editingContext || !editing->editingContext->hasChanges(editing->entryID))
+    // Only what a person changed is asked about: a new item nobody touched goes without a question.
+    if (!editing->editingContext || !editing->editingContext->hasEdits(editing->entryID))
         return didSelectCancel();
     std::weak_ptr<EntryDetailsCoordinator> weak = sharedSelf(this);
     auto entryID = editing->entryID;

@@ -147,6 +147,29 @@ TEST_F(RecordStoreTests, AnEditSavedAfterTheStoreSetFavoriteKeepsIt)
     EXPECT_FALSE(store->entry(id)->isFavorite);
 }
 
+// A new item has something to save from the start, but edits only once something in it changed.
+TEST_F(RecordStoreTests, ANewItemHasEditsOnlyOnceSomethingInItChanged)
+{
+    auto context = store->makeEditingContext();
+    auto id = context->insert(Foundation::String("new-item"), store->vaultIDForNewEntries(), Entry::Category::login, false);
+    EXPECT_TRUE(context->hasChanges(id));
+    EXPECT_FALSE(context->hasEdits(id));
+    context->setText("x", SystemField::title, id);
+    EXPECT_TRUE(context->hasEdits(id));
+    context->setText("", SystemField::title, id);
+    EXPECT_FALSE(context->hasEdits(id)) << "typed and taken back";
+    context->setText("Forum", SystemField::title, id);
+    context->save();
+    EXPECT_FALSE(context->hasEdits(id)) << "saved";
+
+    auto stored = addEntry(*store, "Mail", "one");
+    EXPECT_FALSE(context->hasEdits(stored));
+    context->prepareForEditing(stored);
+    EXPECT_FALSE(context->hasEdits(stored));
+    context->setFavorite(true, stored);
+    EXPECT_TRUE(context->hasEdits(stored));
+}
+
 TEST_F(RecordStoreTests, TypingKeepsOnlyTheValueBeforeTheEditInTheHistory)
 {
     auto id = addEntry(*store, "Forum", "old", [](auto& context, const Foundation::String& entryID) {

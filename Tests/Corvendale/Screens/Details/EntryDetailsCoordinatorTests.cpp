@@ -1,11 +1,14 @@
 #include "Tests/Corvendale/Screens/Details/EntryDetailsFixture.hpp"
 
+#include "Shared/Model/Entry.Filter.hpp"
 #include "Shared/Model/Settings.ItemDetails.hpp"
+#include "Shared/Screens/EntryDetailsVC.EmptyLoginFieldsVisibility.hpp"
 #include "Shared/Stores/RecordStore.hpp"
 
 #include "Basalwork/Interface/AlertController.hpp"
 
 #include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/UUID.hpp"
 #include "Platform/UIKit/TextGrid.hpp"
 #include "Platform/UIKit/UIAction.hpp"
 #include "Platform/UIKit/UIActivityViewController.hpp"
@@ -198,6 +201,63 @@ TEST_F(EntryDetailsCoordinatorTests, EscapeAndCancelLoseEditsOnlyOnceTheUserConf
     driver.chooseAlertAction(String("Discard Changes"));
     EXPECT_TRUE(coordinator->state().is<State::Viewing>());
     EXPECT_EQ(stored(mail).title, "Mail");
+}
+
+// A new item nobody typed into leaves by every way out without a question and without being saved; one
+// letter typed makes every way out ask.
+TEST_F(EntryDetailsCoordinatorTests, ANewItemNobodyTouchedLeavesEveryWayWithoutAQuestion)
+{
+    auto startNewItem = [&] {
+        auto context = store->makeEditingContext();
+        auto id = context->insert(Foundation::UUID().uuidString(), store->vaultIDForNewEntries(), Shared::Entry::Category::login, false);
+        State::Editing editing;
+        editing.entryID = id;
+        editing.editingContext = context;
+        editing.emptyLoginFields = Shared::EntryDetailsVCEmptyLoginFieldsVisibility::visible;
+        coordinator->transition(State(std::move(editing)), false, true, false);
+        driver.settle();
+        // As the new-item command does, the title takes the keyboard.
+        tapInput(MenuSource::systemField(SystemID::title));
+    };
+    auto askedToDiscard = [&] {
+        auto alert = std::dynamic_pointer_cast<Basalwork::AlertController>(coordinator->presentedViewController());
+        return alert && alert->title() == String("Discard Changes?");
+    };
+    auto pressCancelByKeyboard = [&] {
+        window->layoutIfNeeded();
+        auto cancel = interaction.find<UIKit::UIButton>(String("Cancel"));
+        ASSERT_TRUE(cancel && interaction.focus(cancel));
+        interaction.pressNavigating(String("Return"));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> waysOut {
+        {"Escape in the title", [&] { interaction.pressNavigating(String("Escape")); }},
+        {"Escape with the title left", [&] {
+             coordinator->becomeFirstResponder();
+             interaction.pressNavigating(String("Escape"));
+         }},
+        {"a click on Cancel", [&] { tap("Cancel"); }},
+        {"Return on Cancel", pressCancelByKeyboard},
+    };
+    const auto itemsBefore = store->count(Shared::EntryFilter::allItems());
+    for (const auto& [way, leave] : waysOut) {
+        SCOPED_TRACE(way);
+        startNewItem();
+        leave();
+        driver.settle();
+        EXPECT_FALSE(coordinator->presentedViewController()) << "asked about an item nobody touched";
+        EXPECT_TRUE(coordinator->state().is<State::Empty>());
+        EXPECT_EQ(store->count(Shared::EntryFilter::allItems()), itemsBefore) << "saved an empty item";
+
+        startNewItem();
+        driver.type(String("x"));
+        window->layoutIfNeeded();
+        leave();
+        driver.settle();
+        EXPECT_TRUE(askedToDiscard()) << "typed text left without a question";
+        driver.chooseAlertAction(String("Discard Changes"));
+        EXPECT_TRUE(coordinator->state().is<State::Empty>());
+    }
+    EXPECT_EQ(store->count(Shared::EntryFilter::allItems()), itemsBefore);
 }
 
 TEST_F(EntryDetailsCoordinatorTests, ATrashedItemIsOnlyReadWhicheverWayEditingIsAsked)
