@@ -124,8 +124,15 @@ private:
     {
         auto id = source.revealConcealID();
         auto conceal = m_state.concealState();
-        // Editing shows what is typed; masking applies to reading only.
         return id && conceal && conceal->isConcealed(*id);
+    }
+    // Typing masks what goes into a secure input; rearranging shows the same values as text, so it
+    // masks them as well.
+    bool isConcealed(const EntryDetailsTVCRow& row) const
+    {
+        if (m_editing)
+            return !m_typing && row.isSecureInput;
+        return isConcealed(row.source);
     }
 
     void addSystemField(std::vector<EntryDetailsTVCRow>& rows, SystemID id, const String& value, bool showsWhenEmptyWhileEditing)
@@ -135,9 +142,9 @@ private:
         EntryDetailsTVCRow row = rowFor(MenuSource::systemField(id));
         row.title = EntrySystemField::titleText(id);
         row.value = value;
-        row.isConcealed = isConcealed(row.source);
         row.isEditable = m_typing;
         row.isSecureInput = id == SystemID::password;
+        row.isConcealed = isConcealed(row);
         rows.push_back(std::move(row));
     }
 
@@ -253,7 +260,7 @@ private:
                 row.totp = parsedTOTP(field.text);
                 row.value = codeText(row.totp);
             } else {
-                row.isConcealed = !m_editing && isConcealed(row.source);
+                row.isConcealed = isConcealed(row);
             }
             bool showsHistory = !m_editing && isShowingHistory(row.source);
             result.rows.push_back(std::move(row));

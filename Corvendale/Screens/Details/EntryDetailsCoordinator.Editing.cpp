@@ -80,19 +80,24 @@ void EntryDetailsCoordinator::didSelectEdit(Shared::EntryDetailsVHeaderV&)
         transitionToEdit(*entryID, false, std::nullopt, true);
 }
 
+void EntryDetailsCoordinator::leaveRearranging()
+{
+    if (!m_state.is<State::SectionEditing>() && !m_state.is<State::FieldEditing>())
+        return;
+    State::Editing editing;
+    static_cast<State::EditingPayload&>(editing) = *m_state.editingPayload();
+    editing.inlineGeneratorSource = std::nullopt;
+    try {
+        apply(std::move(editing), true, true);
+    } catch (const Foundation::Error& error) {
+        handleUnexpectedError(error, "didSelectDone(headerV:)", true);
+    }
+}
+
 void EntryDetailsCoordinator::didSelectDone(Shared::EntryDetailsVHeaderV&)
 {
-    if (m_state.is<State::SectionEditing>() || m_state.is<State::FieldEditing>()) {
-        State::Editing editing;
-        static_cast<State::EditingPayload&>(editing) = *m_state.editingPayload();
-        editing.inlineGeneratorSource = std::nullopt;
-        try {
-            apply(std::move(editing), true, true);
-        } catch (const Foundation::Error& error) {
-            handleUnexpectedError(error, "didSelectDone(headerV:)", true);
-        }
-        return;
-    }
+    if (m_state.is<State::SectionEditing>() || m_state.is<State::FieldEditing>())
+        return leaveRearranging();
     const auto* editing = m_state.as<State::Editing>();
     if (!editing)
         return;

@@ -421,7 +421,7 @@ bool EntryDetailsCoordinator::isEscapeOffered() const
 {
     if (m_state.is<State::Viewing>())
         return splitViewController() == nullptr;
-    if (m_state.is<State::Editing>())
+    if (m_state.isEditingCase())
         return isFirstResponder() || !Basalwork::findFirstResponder(*this);
     return false;
 }
@@ -460,6 +460,8 @@ void EntryDetailsCoordinator::escapeKeyPressed()
         return;
     if (m_state.is<State::Editing>())
         cancelAfterAsking();
+    else if (m_state.isEditingCase())
+        leaveRearranging();
     else if (m_state.is<State::Viewing>())
         dismissIfPresentedByDelegate();
 }

@@ -243,6 +243,8 @@ private:
     // The conceal state with the concealing preference's mode and no revealed fields.
     Shared::EntryDetailsVCConcealState makeConcealState() const;
     bool isEscapeOffered() const;
+    // From rearranging sections or fields back to typing, nothing saved (Done, Escape).
+    void leaveRearranging();
     // When the delegate presents this coordinator: dismissed, and the list takes the focus back.
     void dismissIfPresentedByDelegate();
 

@@ -475,6 +475,31 @@ TEST_F(EntryDetailsVCTests, HistoriesAndCustomSecretsShowOnlyAsTheStateSays)
     EXPECT_EQ(countRows("Previous Password"), 0);
 }
 
+// Rearranging shows the fields' values as text, not in inputs: the secrets an input would mask stay
+// masked, whichever rearranging it is.
+TEST_F(EntryDetailsVCTests, RearrangingSectionsOrFieldsShowsNoSecretInClear)
+{
+    using Category = Shared::Entry::Field::Category;
+    auto id = SharedTests::addEntry(*store, "Bank", "s3cret-pass", [](auto& context, const String& id) {
+        auto section = context.insertSectionBelow(-1, Shared::Entry::Section::Template::blank, id);
+        context.changeFieldCategory(Shared::EntryField::ID {section, 0}, Category::password, id);
+        context.setText(String("custom-s3cret"), Shared::EntryField::ID {section, 0}, id);
+        context.setText(String("4321"), context.appendField(section, Category::pin, id), id);
+        context.setText(String("plain note"), context.appendField(section, Category::text, id), id);
+    });
+    auto context = store->makeEditingContext();
+    context->prepareForEditing(id);
+    for (const State& state : {State(State::FieldEditing {{id, context}}), State(State::SectionEditing {{id, context}})}) {
+        SCOPED_TRACE(state.index());
+        push(state);
+        for (const char* secret : {"s3cret-pass", "custom-s3cret", "4321"})
+            EXPECT_FALSE(driver.core().find(String(secret))) << secret << " shows in clear";
+        EXPECT_EQ(shown("Password"), String("••••••••"));
+    }
+    push(State::FieldEditing {{id, context}});
+    EXPECT_TRUE(driver.core().find(String("plain note"))) << "what is not secret shows";
+}
+
 TEST_F(EntryDetailsVCTests, AFieldMovedByItsHandleOrTheKeysIsReportedOnceAndStaysWhereItWent)
 {
     using Category = Shared::Entry::Field::Category;

@@ -183,4 +183,30 @@ TEST_F(EntryDetailsEditingTests, TheLimitsShowTheirAlertAndChangeNothing)
 }
 
 } // namespace
+// Escape leaves either rearranging for the editing it came from, keeping what was edited and saving
+// nothing, as Done does there.
+TEST_F(EntryDetailsEditingTests, EscapeLeavesRearrangingForTheEditing)
+{
+    auto mail = addItem("Mail", "old", [](auto& context, const String& id) {
+        context.insertSectionBelow(-1, Shared::Entry::Section::Template::blank, id);
+        context.setText(String("field"), Shared::Entry::Field::ID {0, 0}, id);
+    });
+    edit(mail);
+    editing().editingContext->setText("new", SystemID::password, mail);
+    const std::vector<std::pair<MenuSource, std::vector<Foundation::String>>> ways {
+        {MenuSource::customField({0, 0}, Category::text), {"Edit Fields"}},
+        {MenuSource::section(0), {"Edit Sections"}},
+    };
+    for (const auto& [source, path] : ways) {
+        SCOPED_TRACE(path.front().utf8());
+        chooseInRowMenu(source, path);
+        ASSERT_FALSE(coordinator->state().is<State::Editing>());
+        ASSERT_TRUE(coordinator->state().isEditingCase());
+        driver.press(String("Escape"));
+        EXPECT_TRUE(coordinator->state().is<State::Editing>());
+        EXPECT_EQ(edited().password, "new");
+        EXPECT_EQ(stored(mail).password, "old");
+    }
+}
+
 } // namespace CorvendaleTests
