@@ -285,10 +285,7 @@ void EntryDetailsCoordinator::performAttachmentAction(const MenuAction& action, 
 
 void EntryDetailsCoordinator::composeEmail(const String& to, bool animated)
 {
-    const auto& application = UIKit::UIApplication::shared();
-    if (auto url = MailCoordinator::mailtoURL(to, std::nullopt, std::nullopt); url && application->canOpenURL(*url))
-        return application->open(*url, {}, nullptr);
-    present(Shared::UIAlertControllers::makeUnableToSendMail(String("Open in Mail")), animated);
+    MailCoordinator::compose(to, std::nullopt, std::nullopt, std::nullopt, String("Open in Mail"), *this, animated);
 }
 
 void EntryDetailsCoordinator::performWhileViewing(const MenuAction& action, const MenuSource& menuSource,

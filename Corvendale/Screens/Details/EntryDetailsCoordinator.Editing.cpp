@@ -2,6 +2,7 @@
 // buttons, typing, clearing, moving rows and the generators.
 
 #include "Corvendale/Screens/Details/EntryDetailsCoordinator.hpp"
+#include "Corvendale/Services/URLOpener.hpp"
 
 #include "Corvendale/Screens/Details/EntryDetailsCoordinatorDelegate.hpp"
 #include "Corvendale/Services/AppKitBridge.hpp"
@@ -604,9 +605,7 @@ void EntryDetailsCoordinator::call(const String& phoneNumber)
     auto url = Foundation::URL::string(String("tel://") + phoneNumber.replacingOccurrences(" ", ""));
     if (!url)
         return;
-    const auto& application = UIKit::UIApplication::shared();
-    if (application->canOpenURL(*url))
-        application->open(*url);
+    URLOpener::open(*url, std::static_pointer_cast<UIKit::UIViewController>(sharedSelf(this)));
 }
 
 } // namespace Corvendale

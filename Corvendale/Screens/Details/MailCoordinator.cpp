@@ -3,12 +3,14 @@
 #include "Shared/Screens/UIAlertController.hpp"
 
 #include "Basalwork/Interface/AlertController.hpp"
+#include "Basalwork/Interface/UIViewController.hpp"
 
 #include "Platform/Foundation/CharacterSet.hpp"
 #include "Platform/Foundation/PercentEncoding.hpp"
 #include "Platform/UIKit/MFMailComposeViewController.hpp"
 #include "Platform/UIKit/MFMailComposeViewControllerDelegate.hpp"
 #include "Platform/UIKit/UIApplication.hpp"
+#include "Platform/UIKit/UIViewController.hpp"
 
 #include <algorithm>
 
@@ -61,11 +63,18 @@ std::optional<Foundation::URL> MailCoordinator::mailtoURL(const Foundation::Stri
 
 void MailCoordinator::compose(const Foundation::String& recipient, const std::optional<Foundation::String>& subject,
                               const std::optional<Foundation::String>& body, const std::optional<Attachment>& attachment,
-                              const Foundation::String& context, UIKit::UIViewController& presentingViewController, bool animated)
+                              const Foundation::String& context, UIKit::UIViewController& presentingViewController, bool animated,
+                              std::function<void(bool handedOver)> completion)
 {
+    auto finish = [&completion](bool handedOver) {
+        if (completion)
+            completion(handedOver);
+    };
     if (attachment) {
-        if (!UIKit::MFMailComposeViewController::canSendMail())
-            return presentingViewController.present(Shared::UIAlertControllers::makeUnableToSendMail(context), animated);
+        if (!UIKit::MFMailComposeViewController::canSendMail()) {
+            presentingViewController.present(Shared::UIAlertControllers::makeUnableToSendMail(context), animated);
+            return finish(false);
+        }
         auto composer = Foundation::make<UIKit::MFMailComposeViewController>();
         composer->setMailComposeDelegate(MailComposeDelegate::shared());
         composer->setToRecipients({recipient});
@@ -74,12 +83,25 @@ void MailCoordinator::compose(const Foundation::String& recipient, const std::op
         if (body)
             composer->setMessageBody(*body, false);
         composer->addAttachmentData(attachment->data, attachment->mimeType, attachment->filename);
-        return presentingViewController.present(composer, animated);
+        presentingViewController.present(composer, animated);
+        return finish(true);
     }
     const auto& application = UIKit::UIApplication::shared();
-    if (auto url = mailtoURL(recipient, subject, body); url && application->canOpenURL(*url))
-        return application->open(*url, {}, nullptr);
-    presentingViewController.present(Shared::UIAlertControllers::makeUnableToSendMail(context), animated);
+    auto url = mailtoURL(recipient, subject, body);
+    if (!url || !application->canOpenURL(*url)) {
+        presentingViewController.present(Shared::UIAlertControllers::makeUnableToSendMail(context), animated);
+        return finish(false);
+    }
+    // The program that takes the link may still fail to open it: that says so too.
+    std::weak_ptr<UIKit::UIViewController> presenter = presentingViewController.sharedSelf(&presentingViewController);
+    application->open(*url, {}, [presenter, context, animated, completion = std::move(completion)](bool opened) {
+        if (!opened) {
+            if (auto shown = presenter.lock())
+                Basalwork::topMostPresentedVCOrSelf(*shown)->present(Shared::UIAlertControllers::makeUnableToSendMail(context), animated);
+        }
+        if (completion)
+            completion(opened);
+    });
 }
 
 } // namespace Corvendale

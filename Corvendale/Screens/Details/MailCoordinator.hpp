@@ -5,6 +5,7 @@
 #include "Platform/Foundation/String.hpp"
 #include "Platform/Foundation/URL.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,9 +26,13 @@ public:
         Foundation::String filename;
     };
 
+    // `completion` learns whether the mail was handed over (the composer shown, the link opened); it is
+    // not when the alert showed instead, which may be on a later turn of the main loop, once the
+    // program that takes "mailto:" links reported a failure.
     static void compose(const Foundation::String& recipient, const std::optional<Foundation::String>& subject,
                         const std::optional<Foundation::String>& body, const std::optional<Attachment>& attachment,
-                        const Foundation::String& context, UIKit::UIViewController& presentingViewController, bool animated);
+                        const Foundation::String& context, UIKit::UIViewController& presentingViewController, bool animated,
+                        std::function<void(bool handedOver)> completion = {});
 
     // "mailto:" with the recipient, then the "subject" and "body" query items (an absent one gives an
     // item without a value). None when the recipient is empty or holds spaces or control characters;

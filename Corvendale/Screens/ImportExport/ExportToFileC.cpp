@@ -158,8 +158,12 @@ void ExportToFileC::didSelectActionButton(ExportToFileV&)
     auto reportAndExportAgain = [this](Shared::ExporterFileFormat format, bool isError) {
         if (auto responder = Basalwork::findFirstResponder(*m_exportToFileVC))
             responder->resignFirstResponder();
-        presentFailureReport(format, isError, true);
-        exportAgain();
+        std::weak_ptr<ExportToFileC> weak = sharedSelf(this);
+        presentFailureReport(format, isError, true, [weak](bool handedOver) {
+            // A report no mail took stays, with what was typed into it, to be sent another way.
+            if (auto self = weak.lock(); self && handedOver)
+                self->exportAgain();
+        });
     };
     if (const auto* locationStep = state.as<State::SelectLocationURL>()) {
         if (locationStep->locationURL)
@@ -211,11 +215,12 @@ Foundation::String ExportToFileC::failureReportBody(Shared::ExporterFileFormat f
                               + ". Please let me know as soon as this is resolved. Thanks in advance!\n\n=====\n\n" + failureText.utf8() + "\n\n=====");
 }
 
-void ExportToFileC::presentFailureReport(Shared::ExporterFileFormat fileFormat, bool isError, bool animated)
+void ExportToFileC::presentFailureReport(Shared::ExporterFileFormat fileFormat, bool isError, bool animated,
+                                         std::function<void(bool handedOver)> handedOver)
 {
     MailCoordinator::compose(Shared::Global::Contact::infoEmailAddress(), failureReportSubject(fileFormat, isError),
                              failureReportBody(fileFormat, isError, m_exportToFileVC->failureText()), std::nullopt, Foundation::String("Reporting errors"), *this,
-                             animated);
+                             animated, std::move(handedOver));
 }
 
 } // namespace Corvendale

@@ -10,6 +10,7 @@
 #include "Platform/UIKit/UIDocumentPickerDelegate.hpp"
 #include "Platform/UIKit/UIViewController.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,7 +66,9 @@ private:
     void startObservingExporter();
     void startExport();
     void exportAgain();
-    void presentFailureReport(Shared::ExporterFileFormat fileFormat, bool isError, bool animated);
+    // `handedOver` learns whether the mail went to the mail program.
+    void presentFailureReport(Shared::ExporterFileFormat fileFormat, bool isError, bool animated,
+                              std::function<void(bool handedOver)> handedOver = {});
 
     std::weak_ptr<ExportToFileCDelegate> m_delegate;
     std::shared_ptr<ExportToFileV> m_exportToFileVC;

@@ -210,9 +210,14 @@ void ImportFromFileC::didSelectActionButton(ImportFromFileV&)
     auto reportAndStartOver = [this](Shared::ImporterFileFormat format, bool isError) {
         if (auto responder = Basalwork::findFirstResponder(*m_customView))
             responder->resignFirstResponder();
-        presentFailureReport(format, isError, true);
-        startOver();
-        updateView(true, false);
+        std::weak_ptr<ImportFromFileC> weak = sharedSelf(this);
+        presentFailureReport(format, isError, true, [weak](bool handedOver) {
+            // A report no mail took stays, with what was typed into it, to be sent another way.
+            if (auto self = weak.lock(); self && handedOver) {
+                self->startOver();
+                self->updateView(true, false);
+            }
+        });
     };
     if (const auto* fileStep = state.as<State::SelectFileURL>()) {
         if (fileStep->fileURL)
@@ -320,11 +325,12 @@ Foundation::String ImportFromFileC::failureReportBody(Shared::ImporterFileFormat
                               + ". Please let me know as soon as this is resolved. Thanks in advance!\n\n=====\n\n" + failureText.utf8() + "\n\n=====");
 }
 
-void ImportFromFileC::presentFailureReport(Shared::ImporterFileFormat fileFormat, bool isError, bool animated)
+void ImportFromFileC::presentFailureReport(Shared::ImporterFileFormat fileFormat, bool isError, bool animated,
+                                           std::function<void(bool handedOver)> handedOver)
 {
     MailCoordinator::compose(Shared::Global::Contact::infoEmailAddress(), failureReportSubject(fileFormat, isError),
                              failureReportBody(fileFormat, isError, m_customView->failureText()), std::nullopt, Foundation::String("Reporting errors"), *this,
-                             animated);
+                             animated, std::move(handedOver));
 }
 
 } // namespace Corvendale

@@ -10,6 +10,7 @@
 #include "Platform/UIKit/UIDocumentPickerDelegate.hpp"
 #include "Platform/UIKit/UIViewController.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -81,7 +82,9 @@ private:
     void startImport();
     void startOver();
     void presentAttachmentsURLPicker(bool animated);
-    void presentFailureReport(Shared::ImporterFileFormat fileFormat, bool isError, bool animated);
+    // `handedOver` learns whether the mail went to the mail program.
+    void presentFailureReport(Shared::ImporterFileFormat fileFormat, bool isError, bool animated,
+                              std::function<void(bool handedOver)> handedOver = {});
 
     std::weak_ptr<ImportFromFileCDelegate> m_delegate;
     std::shared_ptr<ImportFromFileV> m_customView;

@@ -1,6 +1,7 @@
 #include "Corvendale/Screens/Settings/SettingsC.hpp"
 
 #include "Corvendale/Services/Dependencies.hpp"
+#include "Corvendale/Services/URLOpener.hpp"
 #include "Corvendale/Screens/Settings/AppearanceC.hpp"
 #include "Corvendale/Screens/Settings/AuthSettingsC.hpp"
 #include "Corvendale/Screens/Settings/AutoFillC.hpp"
@@ -130,7 +131,7 @@ void SettingsC::dismissSettings()
 
 void SettingsC::open(const Foundation::URL& url)
 {
-    UIKit::UIApplication::shared()->open(url);
+    URLOpener::open(url, std::static_pointer_cast<UIKit::UIViewController>(sharedSelf(this)));
 }
 
 // --- Keys ----------------------------------------------------------------------------------------------

@@ -5,13 +5,18 @@
 #include "Corvendale/Screens/ImportExport/ExportToFileV.FileFormatsV.hpp"
 #include "Corvendale/Screens/ImportExport/ExportToFileV.ReportV.hpp"
 #include "Corvendale/Screens/ImportExport/ExportToFileV.hpp"
+#include "Corvendale/Screens/ImportExport/ReportFailureItemV.hpp"
 #include "Corvendale/Screens/ImportExport/ReportItemV.hpp"
 
 #include "Shared/Screens/FileURLInput.hpp"
 #include "Shared/Transfer/URL.hpp"
 
+#include "Basalwork/Interface/BorderShadowableTextView.hpp"
 #include "Basalwork/Interface/UIView.hpp"
 
+#include "Platform/Foundation/PercentEncoding.hpp"
+#include "Platform/UIKit/UIAlertController.hpp"
+#include "Platform/UIKit/UIApplication.hpp"
 #include "Platform/UIKit/UILabel.hpp"
 #include "Platform/UIKit/UITextView.hpp"
 
@@ -142,6 +147,51 @@ TEST_F(ExportPage, AReopenedPageShowsTheRunningExportAndACancelledOneLeavesNoFil
     } else {
         EXPECT_EQ(written().size(), 1U);
     }
+}
+
+TEST_F(ExportPage, AReportNoMailTookStaysAsTypedUntilOneTakesIt)
+{
+    chooseApp(ExporterApp::bitwarden);
+    // The chosen folder goes before the export starts: the export fails.
+    view()->exportLocationV()->fileURLInput()->drop({url(folder, true)});
+    settle();
+    fs::remove_all(folder);
+    pressAction();
+    waitForTransfers();
+    settle();
+    fs::create_directories(folder);
+    ASSERT_TRUE(page->makeState().is<PageState::ExportFailed>());
+    auto& failureText = *view()->reportV()->failuresItemV()->failureTextView();
+    failureText.setText(String("edited ***"));
+
+    using Handler = UIKit::UIApplication::ExternalURLHandler;
+    for (const auto& [way, handler] : {std::pair {"no mail program", Handler {[](const Foundation::URL&) { return false; }, nullptr}},
+                                       std::pair {"the mail program failed",
+                                                  Handler {[](const Foundation::URL&) { return true; },
+                                                           [](const Foundation::URL&, std::function<void(bool)> done) { done(false); }}}}) {
+        SCOPED_TRACE(way);
+        UIKit::UIApplication::setExternalURLHandler(handler);
+        pressAction();
+        auto alert = std::dynamic_pointer_cast<UIKit::UIAlertController>(page->presentedViewController());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title(), std::optional(String("Unable to Send Mail")));
+        EXPECT_TRUE(page->makeState().is<PageState::ExportFailed>());
+        EXPECT_EQ(view()->reportV()->failureText(), String("edited ***"));
+        page->dismiss(false);
+        settle();
+    }
+
+    std::vector<Foundation::URL> mailed;
+    UIKit::UIApplication::setExternalURLHandler({[](const Foundation::URL&) { return true; },
+                                                 [&mailed](const Foundation::URL& url, std::function<void(bool)> done) {
+                                                     mailed.push_back(url);
+                                                     done(true);
+                                                 }});
+    pressAction();
+    UIKit::UIApplication::setExternalURLHandler({});
+    ASSERT_EQ(mailed.size(), 1U);
+    EXPECT_NE(Foundation::percentDecoded(mailed.front().absoluteString().utf8()).find("edited ***"), std::string::npos);
+    EXPECT_EQ(page->makeState(), PageState(PageState::SelectFileFormat {ExporterApp::bitwarden})) << "once mailed, the page starts again";
 }
 
 TEST(ExportFailureReport, NamesTheAppAndTheFileKind)

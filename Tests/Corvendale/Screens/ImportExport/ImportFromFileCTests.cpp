@@ -195,7 +195,7 @@ TEST_F(ImportPage, AMissingColumnNamesItAndTheLabelsTheFormatNeeds)
     EXPECT_TRUE(store->allEntries().empty());
 }
 
-TEST_F(ImportPage, AReportMailCarriesTheEditedFailureTextAndThePageStartsOverEvenWithoutMail)
+TEST_F(ImportPage, AReportMailCarriesTheEditedFailureTextAndAReportNoMailTookStaysAsTyped)
 {
     chooseApp(ImporterApp::brave);
     // Neither a CSV file nor any other: the import fails as a whole.
@@ -206,24 +206,33 @@ TEST_F(ImportPage, AReportMailCarriesTheEditedFailureTextAndThePageStartsOverEve
     settle();
     ASSERT_TRUE(page->makeState().is<PageState::ImportFailed>());
     EXPECT_EQ(title(*view()->actionButton()), "Report Error");
-    view()->reportV()->failuresItemV()->failureTextView()->setText(String("edited ***"));
+    auto& failureText = *view()->reportV()->failuresItemV()->failureTextView();
+    failureText.setText(String("edited ***"));
+
+    // No program takes mail, or the one that does fails: the alert says so, and the report stays with
+    // what was typed into it.
+    using Handler = UIKit::UIApplication::ExternalURLHandler;
+    for (const auto& [way, handler] : {std::pair {"no mail program", Handler {[](const Foundation::URL&) { return false; }, nullptr}},
+                                       std::pair {"the mail program failed",
+                                                  Handler {[](const Foundation::URL&) { return true; },
+                                                           [](const Foundation::URL&, std::function<void(bool)> done) { done(false); }}}}) {
+        SCOPED_TRACE(way);
+        UIKit::UIApplication::setExternalURLHandler(handler);
+        pressAction();
+        auto alert = std::dynamic_pointer_cast<UIKit::UIAlertController>(page->presentedViewController());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title(), std::optional(String("Unable to Send Mail")));
+        EXPECT_TRUE(page->makeState().is<PageState::ImportFailed>());
+        EXPECT_EQ(view()->reportV()->failureText(), String("edited ***"));
+        page->dismiss(false);
+        settle();
+    }
 
     const auto mail = mailedByPressingAction();
     EXPECT_NE(mail.find("subject=Brave import error"), std::string::npos) << mail;
     EXPECT_NE(mail.find("import from Brave csv."), std::string::npos) << mail;
     EXPECT_NE(mail.find("=====\n\nedited ***\n\n====="), std::string::npos) << mail;
-    EXPECT_EQ(page->makeState(), PageState(PageState::SelectApp {}));
-
-    // No mail program: the alert says so, and the page has started over all the same.
-    chooseApp(ImporterApp::brave);
-    drop(folder / "empty.csv");
-    pressAction();
-    waitForTransfers();
-    settle();
-    UIKit::UIApplication::setExternalURLHandler({[](const Foundation::URL&) { return false; }, nullptr});
-    pressAction();
-    EXPECT_NE(std::dynamic_pointer_cast<UIKit::UIAlertController>(page->presentedViewController()), nullptr);
-    EXPECT_EQ(page->makeState(), PageState(PageState::SelectApp {}));
+    EXPECT_EQ(page->makeState(), PageState(PageState::SelectApp {})) << "once mailed, the page starts over";
 }
 
 TEST_F(ImportPage, APageReopenedDuringAnImportShowsItWithCancelAndCannotStartASecond)
