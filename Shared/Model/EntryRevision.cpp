@@ -179,6 +179,13 @@ Foundation::String keptText(const std::vector<Foundation::String>& texts)
     return Foundation::String(joined);
 }
 
+void rememberLostTitle(Entry& winner, const std::string& place, const std::optional<Foundation::String>& lost,
+                       const std::optional<Foundation::String>& kept, Foundation::Date replacedAt)
+{
+    if (lost && lost != kept)
+        remember(winner.mergedAwayValues["sections"], mergedAway(winner.id, place + ".title", *lost, replacedAt));
+}
+
 void rememberLostSections(Entry& winner, const Entry& loser, Foundation::Date replacedAt)
 {
     for (std::size_t s = 0; s < winner.sections.size(); ++s) {
@@ -203,6 +210,17 @@ void rememberLostSections(Entry& winner, const Entry& loser, Foundation::Date re
             auto field = isAttachment ? "attachments" : "sections";
             auto place = std::string(field) + "." + std::to_string(s) + "." + std::to_string(f);
             remember(winner.mergedAwayValues[field], mergedAway(winner.id, place, lost.text, replacedAt));
+        }
+    }
+    // Titles typed for sections and fields are texts too.
+    for (std::size_t s = 0; s < loser.sections.size(); ++s) {
+        const auto* kept = s < winner.sections.size() ? &winner.sections[s] : nullptr;
+        auto place = "sections." + std::to_string(s);
+        rememberLostTitle(winner, place, loser.sections[s].title, kept ? kept->title : std::nullopt, replacedAt);
+        for (std::size_t f = 0; f < loser.sections[s].fields.size(); ++f) {
+            const auto* keptField = fieldAt(winner.sections, s, f);
+            rememberLostTitle(winner, place + "." + std::to_string(f), loser.sections[s].fields[f].title,
+                              keptField ? keptField->title : std::nullopt, replacedAt);
         }
     }
 }
@@ -247,12 +265,19 @@ bool EntryRevision::apply(const Entry& original, const Entry& edited, Foundation
 {
     bool changed = false;
     bool accumulated = original.sections != edited.sections;
+    // What the edit replaces that it had not seen (changed meanwhile elsewhere) is kept, as a merge keeps
+    // what loses.
+    const Entry newest = entry;
     forEachEntryProperty([&]<std::size_t index>() {
         constexpr const auto& property = entryProperty<index>;
         if (original.*property.member == edited.*property.member)
             return;
         if constexpr (property.merge == EntryPropertyMerge::byDate) {
+            // `original` may be this copy's own item, which the assignment changes.
+            bool replacesUnseen = newest.*property.member != original.*property.member && newest.*property.member != edited.*property.member;
             entry.*property.member = edited.*property.member;
+            if (replacesUnseen)
+                rememberLoser<index>(entry, newest, now);
             fieldReplacedAt[property.key] = modifiedAt(property.key);
             fieldModifiedAt[property.key] = now;
             changed = true;

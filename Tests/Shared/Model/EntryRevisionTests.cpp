@@ -285,3 +285,110 @@ TEST(EntryRevisionTests, ARemovedSiteStaysRemovedAndTheLaterUseOfAKeptOneWins)
     EXPECT_TRUE(stored.apply(original, edited, Date(3000)));
     EXPECT_EQ(stored.entry.serviceIdentifiers, (std::vector<Identifier> {{"bank.example", std::nullopt}}));
 }
+
+namespace {
+
+// Every text the item keeps of its values: current, histories and what merges kept.
+std::vector<std::string> everyText(const Entry& entry)
+{
+    std::vector<std::string> texts;
+    auto add = [&](const std::vector<Entry::PreviousValue>& values) {
+        for (const auto& value : values)
+            texts.push_back(value.text.utf8());
+    };
+    add(entry.passwordHistory);
+    add(entry.totpSecretKeyHistory);
+    for (const auto& [field, values] : entry.mergedAwayValues)
+        add(values);
+    for (const auto& section : entry.sections) {
+        for (const auto& field : section.fields)
+            add(field.history);
+    }
+    return texts;
+}
+
+bool keeps(const Entry& entry, const std::string& text)
+{
+    auto texts = everyText(entry);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace
+
+// A save lands on the newest copy. When another process or a sync changed a text there after the edit
+// began, and the edit changes it too, the text the edit replaces unseen is kept, for every text an item
+// holds; a value the edit had seen is replaced as usual.
+TEST(EntryRevisionTests, AnEditSavedOverAChangeItHadNotSeenKeepsWhatItReplaces)
+{
+    forEachEntryProperty([&]<std::size_t index>() {
+        constexpr const auto& property = entryProperty<index>;
+        using Value = std::remove_cvref_t<decltype(Entry().*property.member)>;
+        if constexpr (property.merge == EntryPropertyMerge::byDate
+                      && (std::is_same_v<Value, Foundation::String> || std::is_same_v<Value, std::vector<Foundation::String>>)) {
+            auto stored = makeRevision();
+            const auto original = stored.entry;
+            Value theirs;
+            Value ours;
+            SharedTests::setSample(theirs, std::string(property.key) + " typed elsewhere");
+            SharedTests::setSample(ours, std::string(property.key) + " typed here");
+            stored.change(Date(2000), [&](Entry& entry) { entry.*property.member = theirs; });
+            auto edited = original;
+            edited.*property.member = ours;
+            ASSERT_TRUE(stored.apply(original, edited, Date(3000))) << property.key;
+            EXPECT_TRUE(stored.entry.*property.member == ours) << property.key;
+            std::string lost;
+            if constexpr (std::is_same_v<Value, Foundation::String>) {
+                lost = theirs.utf8();
+            } else {
+                for (const auto& text : theirs)
+                    lost += (lost.empty() ? "" : ", ") + text.utf8();
+            }
+            EXPECT_TRUE(keeps(stored.entry, lost)) << property.key;
+
+            // Seen, the value goes as any edit replaces it.
+            auto seen = stored;
+            auto again = seen.entry;
+            again.*property.member = theirs;
+            seen.apply(seen.entry, again, Date(4000));
+            EXPECT_EQ(everyText(seen.entry).size(), everyText(stored.entry).size()) << property.key;
+        }
+    });
+
+    // The texts of custom fields and the titles of fields and sections.
+    auto stored = makeRevision();
+    const auto original = stored.entry;
+    stored.change(Date(2000), [](Entry& entry) {
+        entry.setFieldText({0, 0}, "2468", Date(2000));
+        entry.setFieldTitle({0, 0}, Foundation::String("Door code"));
+        entry.setSectionTitle(0, Foundation::String("Home"));
+    });
+    auto edited = original;
+    edited.setFieldText({0, 0}, "1357", Date(3000));
+    edited.setFieldTitle({0, 0}, Foundation::String("Alarm"));
+    edited.setSectionTitle(0, Foundation::String("Office"));
+    ASSERT_TRUE(stored.apply(original, edited, Date(3000)));
+    EXPECT_EQ(stored.entry.field({0, 0}).text, "1357");
+    for (const char* text : {"2468", "Door code", "Home"})
+        EXPECT_TRUE(keeps(stored.entry, text)) << text;
+}
+
+// Titles typed for sections and fields that lose a merge are kept as their texts are.
+TEST(EntryRevisionTests, TitlesOfSectionsAndFieldsThatLoseAMergeAreKept)
+{
+    auto base = makeRevision();
+    auto local = base;
+    auto remote = base;
+    local.change(Date(2000), [](Entry& entry) {
+        entry.setSectionTitle(0, Foundation::String("Home"));
+        entry.setFieldTitle({0, 0}, Foundation::String("Door code"));
+    });
+    remote.change(Date(3000), [](Entry& entry) {
+        entry.setSectionTitle(0, Foundation::String("Office"));
+        entry.setFieldTitle({0, 0}, Foundation::String("Alarm"));
+    });
+    auto merged = EntryRevision::merged(local, remote);
+    EXPECT_EQ(merged, EntryRevision::merged(remote, local));
+    EXPECT_EQ(merged.entry.sections[0].title, Foundation::String("Office"));
+    EXPECT_TRUE(keeps(merged.entry, "Home"));
+    EXPECT_TRUE(keeps(merged.entry, "Door code"));
+}

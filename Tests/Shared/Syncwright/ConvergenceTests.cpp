@@ -577,6 +577,50 @@ TEST_F(ConvergenceTests, ChangesNotYetPushedOutliveClearingTheLocalCache)
     EXPECT_EQ(syncItem(second, 160, mail)["title"], std::vector<std::string> {"Mail, renamed"});
 }
 
+
+// An edit begun before a sync brought another installation's title, and saved after it, replaces a
+// title it never saw: that title stays with the item, on both installations.
+TEST_F(ConvergenceTests, AnEditSavedOverATextASyncBroughtMeanwhileKeepsIt)
+{
+    auto root = m_folder / "edited over";
+    SeparateInstallation first(root / "a");
+    SeparateInstallation second(root / "b");
+    const std::string id = "00000000-0000-4000-8000-000000000007";
+    using Field = Shared::Entry::SystemField::ID;
+    ASSERT_EQ(syncItem(first, 0, id,
+                       [&](ItemInstallation& it) {
+                           auto entry = Shared::Entry::make(Shared::Entry::Category::login, Foundation::Date::now());
+                           entry.id = String(id);
+                           entry.title = "Bank";
+                           it.records->insertEntries({entry}, {});
+                       })[""]
+                  .front(),
+              "up to date");
+    SyncTool::carry(first, second);
+    ASSERT_EQ(syncItem(second, 20, id)["title"], std::vector<std::string> {"Bank"});
+    ASSERT_EQ(syncItem(second, 30, id, [&](ItemInstallation& it) {
+                  auto editing = it.records->makeEditingContext();
+                  editing->setText(String("Bank, there"), Field::title, String(id));
+                  editing->save();
+              })["title"],
+              std::vector<std::string> {"Bank, there"});
+    SyncTool::carry(second, first);
+
+    auto here = syncItem(first, 60, id, [&](ItemInstallation& it) {
+        auto editing = it.records->makeEditingContext();
+        editing->prepareForEditing(String(id));
+        ASSERT_TRUE(it.sync().isSuccess());
+        editing->setText(String("Bank, here"), Field::title, String(id));
+        editing->save();
+    });
+    EXPECT_EQ(here["title"], std::vector<std::string> {"Bank, here"});
+    EXPECT_EQ(here["kept title"], std::vector<std::string> {"Bank, there"});
+    SyncTool::carry(first, second);
+    auto there = syncItem(second, 90, id);
+    EXPECT_EQ(there["title"], std::vector<std::string> {"Bank, here"});
+    EXPECT_EQ(there["kept title"], std::vector<std::string> {"Bank, there"});
+}
+
 } // namespace
 
 } // namespace SyncwrightTests
