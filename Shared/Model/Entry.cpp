@@ -320,6 +320,20 @@ const Entry::PreviousValue* Entry::previousTOTPSecretKey(const Foundation::Strin
     return found == totpSecretKeyHistory.end() ? nullptr : &*found;
 }
 
+const std::vector<Entry::PreviousValue>& Entry::mergedAwayValuesOf(const Foundation::String& field) const
+{
+    static const std::vector<PreviousValue> none;
+    auto found = mergedAwayValues.find(field.utf8());
+    return found == mergedAwayValues.end() ? none : found->second;
+}
+
+const Entry::PreviousValue* Entry::mergedAwayValue(const Foundation::String& field, const Foundation::String& id) const
+{
+    const auto& values = mergedAwayValuesOf(field);
+    auto found = std::find_if(values.begin(), values.end(), [&](const auto& value) { return value.id == id; });
+    return found == values.end() ? nullptr : &*found;
+}
+
 const std::vector<Entry::Field>& Entry::fields(std::int64_t section) const
 {
     if (section < 0 || section >= static_cast<std::int64_t>(sections.size()))

@@ -105,6 +105,11 @@ public:
     std::optional<Foundation::URL> websiteURL() const;
     const PreviousValue* previousPassword(const Foundation::String& id) const;
     const PreviousValue* previousTOTPSecretKey(const Foundation::String& id) const;
+    // The texts merges took out of a field without a history of its own, newest first: a system field's
+    // (title, username, website, notes, tags) under its raw value, "sections" for custom fields and the
+    // titles of fields and sections. An empty list for a field that has none.
+    const std::vector<PreviousValue>& mergedAwayValuesOf(const Foundation::String& field) const;
+    const PreviousValue* mergedAwayValue(const Foundation::String& field, const Foundation::String& id) const;
 
     // Custom fields by position; EntryError.fieldNotFound / sectionNotFound when there is none.
     const Field& field(Field::ID id) const;

@@ -81,7 +81,7 @@ public:
         if (showsAutoFillDomains())
             addSystemField(rows, SystemID::serviceIdentifiers, m_entry.text(SystemID::serviceIdentifiers), true);
         addSystemField(rows, SystemID::notes, m_entry.notes, false);
-        if (!m_entry.tags.empty() || m_typing)
+        if (!m_entry.tags.empty() || m_typing || hasMergedAwayValues(SystemID::tags))
             addSystemField(rows, SystemID::tags, m_entry.text(SystemID::tags), true);
         if (m_typing) {
             EntryDetailsTVCRow safe = rowFor(MenuSource::systemField(SystemID::safeForInspection));
@@ -94,6 +94,7 @@ public:
         std::vector<EntryDetailsTVCSection> sections {std::move(main)};
         for (std::int64_t index = 0; index < static_cast<std::int64_t>(m_entry.sections.size()); ++index)
             sections.push_back(customSection(index));
+        addMergedAwayFieldValues(sections);
         if (m_typing) {
             EntryDetailsTVCRow add = rowFor(MenuSource::addSection(static_cast<std::int64_t>(m_entry.sections.size()) - 1));
             add.kind = EntryDetailsTVCRow::Kind::button;
@@ -135,9 +136,16 @@ private:
         return isConcealed(row.source);
     }
 
+    bool hasMergedAwayValues(SystemID id) const
+    {
+        return !m_editing && MenuSource::keepsMergedAwayValues(id) && !m_entry.mergedAwayValuesOf(Foundation::rawValue(id)).empty();
+    }
+
+    // A field a merge took texts out of shows, even empty, so that its history can.
     void addSystemField(std::vector<EntryDetailsTVCRow>& rows, SystemID id, const String& value, bool showsWhenEmptyWhileEditing)
     {
-        if (!hasText(value) && !(m_editing && (showsWhenEmptyWhileEditing || id == SystemID::website || id == SystemID::notes)))
+        if (!hasText(value) && !hasMergedAwayValues(id)
+            && !(m_editing && (showsWhenEmptyWhileEditing || id == SystemID::website || id == SystemID::notes)))
             return;
         EntryDetailsTVCRow row = rowFor(MenuSource::systemField(id));
         row.title = EntrySystemField::titleText(id);
@@ -145,7 +153,27 @@ private:
         row.isEditable = m_typing;
         row.isSecureInput = id == SystemID::password;
         row.isConcealed = isConcealed(row);
+        bool showsHistory = hasMergedAwayValues(id) && isShowingHistory(row.source);
         rows.push_back(std::move(row));
+        if (!showsHistory)
+            return;
+        auto field = Foundation::rawValue(id);
+        for (const auto& previous : m_entry.mergedAwayValuesOf(field))
+            addPrevious(rows, MenuSource::mergedAwayValue(field, previous.id), "Previous " + EntrySystemField::titleText(id), previous.text);
+    }
+
+    // The texts merges took out of custom fields (and the titles of fields and sections) that no field
+    // shows any more, in a section of their own.
+    void addMergedAwayFieldValues(std::vector<EntryDetailsTVCSection>& sections)
+    {
+        const String field("sections");
+        const auto& values = m_entry.mergedAwayValuesOf(field);
+        if (m_editing || values.empty())
+            return;
+        EntryDetailsTVCSection section {String(), {}};
+        for (const auto& previous : values)
+            addPrevious(section.rows, MenuSource::mergedAwayValue(field, previous.id), String("Earlier Field Value"), previous.text);
+        sections.push_back(std::move(section));
     }
 
     // Under the field the person is typing a password or PIN into, when the state asks for it.

@@ -16,7 +16,18 @@ Foundation::String fieldKey(const char* prefix, EntryField::ID id)
     return Foundation::String(std::string(prefix) + "." + std::to_string(id.section) + "." + std::to_string(id.index));
 }
 
+Foundation::String mergedAwayHistoryID(const Foundation::String& field)
+{
+    return Foundation::String("MergedAway." + field.utf8());
+}
+
 } // namespace
+
+bool MenuSource::keepsMergedAwayValues(EntrySystemField::ID id)
+{
+    using ID = EntrySystemField::ID;
+    return id == ID::title || id == ID::username || id == ID::website || id == ID::notes || id == ID::tags;
+}
 
 Foundation::String MenuSource::historyVisibilityID(EntryField::ID id)
 {
@@ -41,8 +52,13 @@ std::optional<Foundation::String> MenuSource::historyVisibilityID() const
             return Foundation::String(passwordHistoryID);
         if (field->id == EntrySystemField::ID::totpSecretKey)
             return Foundation::String(totpHistoryID);
+        if (keepsMergedAwayValues(field->id))
+            return mergedAwayHistoryID(Foundation::rawValue(field->id));
         return std::nullopt;
     }
+    // The texts of custom fields that have no field left to show them under show on their own.
+    if (auto merged = as<MergedAwayValue>(); merged && merged->field != Foundation::String("sections"))
+        return mergedAwayHistoryID(merged->field);
     if (as<PreviousPassword>())
         return Foundation::String(passwordHistoryID);
     if (as<PreviousTOTPSecretKey>())
@@ -105,7 +121,7 @@ std::optional<MenuAction> MenuSource::quickAction() const
             return std::nullopt;
         }
     }
-    if (as<PreviousPassword>() || as<PreviousTOTPSecretKey>())
+    if (as<PreviousPassword>() || as<PreviousTOTPSecretKey>() || as<MergedAwayValue>())
         return MenuAction(MenuAction::Kind::copy);
     if (auto field = as<CustomField>()) {
         if (field->category == EntryField::Category::attachment)

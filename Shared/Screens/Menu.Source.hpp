@@ -73,10 +73,17 @@ public:
         HeaderItem item;
         friend bool operator==(const Header&, const Header&) = default;
     };
+    // A text a merge took out of a field without a history of its own (Entry::mergedAwayValuesOf): the
+    // field as the item keeps it ("title", "notes", ..., "sections").
+    struct MergedAwayValue {
+        Foundation::String field;
+        Foundation::String historyID;
+        friend bool operator==(const MergedAwayValue&, const MergedAwayValue&) = default;
+    };
     // Cases in declared order; callers name them by position (the field with the inline generator is
     // case 6, a custom field's value).
     using Case = std::variant<SystemField, PreviousPassword, PreviousTOTPSecretKey, Section, CustomFieldTitle, PreviousFieldValue,
-                              CustomField, AddField, AddSection, ShowHidden, Header>;
+                              CustomField, AddField, AddSection, ShowHidden, Header, MergedAwayValue>;
 
     static MenuSource systemField(EntrySystemField::ID id) { return MenuSource(SystemField {id}); }
     static MenuSource previousPassword(Foundation::String historyID) { return MenuSource(PreviousPassword {std::move(historyID)}); }
@@ -92,13 +99,18 @@ public:
     static MenuSource addSection(std::int64_t sectionIndex) { return MenuSource(AddSection {sectionIndex}); }
     static MenuSource showHidden(ShowHiddenKind kind) { return MenuSource(ShowHidden {kind}); }
     static MenuSource header(HeaderItem item) { return MenuSource(Header {item}); }
+    static MenuSource mergedAwayValue(Foundation::String field, Foundation::String historyID)
+    {
+        return MenuSource(MergedAwayValue {std::move(field), std::move(historyID)});
+    }
 
     const Case& value() const { return m_case; }
 
     // The custom field the row shows, whichever of its rows it is.
     std::optional<EntryField::ID> customFieldID() const;
     // Which history the row shows or belongs to, as EntryDetailsVC keeps it: "Password", "OneTimePassword",
-    // or "Field.<section>.<index>" for a custom field; none for a row without a history.
+    // "Field.<section>.<index>" for a custom field, or "MergedAway.<field>" for the texts merges took out
+    // of a system field; none for a row without a history.
     std::optional<Foundation::String> historyVisibilityID() const;
     // Which concealed value the row shows, as EntryDetailsVC keeps it; none for a value never concealed.
     std::optional<Foundation::String> revealConcealID() const;
@@ -108,6 +120,8 @@ public:
     std::optional<MenuAction> quickAction() const;
 
     static Foundation::String historyVisibilityID(EntryField::ID id);
+    // The system fields whose texts a merge replaced show under them as their history.
+    static bool keepsMergedAwayValues(EntrySystemField::ID id);
 
     friend bool operator==(const MenuSource&, const MenuSource&) = default;
 

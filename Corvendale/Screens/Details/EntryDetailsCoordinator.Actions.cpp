@@ -111,6 +111,10 @@ std::optional<String> EntryDetailsCoordinator::text(const Shared::Entry& entry, 
         const auto* value = field ? field->previousValue(previous->historyID) : nullptr;
         return value ? std::optional(value->text) : std::nullopt;
     }
+    if (const auto* merged = menuSource.as<MenuSource::MergedAwayValue>()) {
+        const auto* value = entry.mergedAwayValue(merged->field, merged->historyID);
+        return value ? std::optional(value->text) : std::nullopt;
+    }
     if (auto id = menuSource.customFieldID()) {
         const auto* field = findField(entry, *id);
         return field ? std::optional(field->text) : std::nullopt;
@@ -192,6 +196,10 @@ std::optional<String> EntryDetailsCoordinator::copiedNotificationTitle(const Men
     }
     if (const auto* previous = menuSource.as<MenuSource::PreviousFieldValue>())
         return previousFieldTitle(*entry, *previous);
+    if (const auto* merged = menuSource.as<MenuSource::MergedAwayValue>()) {
+        auto field = Foundation::fromRawValue<SystemID>(merged->field);
+        return String("previous ") + (field ? Shared::EntrySystemField::titleText(*field).lowercased() : String("field value"));
+    }
     return std::nullopt;
 }
 

@@ -53,7 +53,7 @@ struct MenuContext {
             return;
         auto visibility = state.historyVisibility().value_or(Shared::EntryDetailsVCHistoryVisibility());
         if (source.as<MenuSource::PreviousPassword>() || source.as<MenuSource::PreviousTOTPSecretKey>()
-            || source.as<MenuSource::PreviousFieldValue>()) {
+            || source.as<MenuSource::PreviousFieldValue>() || source.as<MenuSource::MergedAwayValue>()) {
             elements.push_back(MenuAction::hideHistory(*id));
             return;
         }
@@ -63,6 +63,8 @@ struct MenuContext {
                 history = &entry.passwordHistory;
             else if (field->id == SystemID::totpSecretKey)
                 history = &entry.totpSecretKeyHistory;
+            else if (MenuSource::keepsMergedAwayValues(field->id))
+                history = &entry.mergedAwayValuesOf(Foundation::rawValue(field->id));
         } else if (const auto* field = source.as<MenuSource::CustomField>()) {
             if (const auto* found = EntryDetailsCoordinator::findField(entry, field->id))
                 history = &found->history;
@@ -128,6 +130,11 @@ struct MenuContext {
             },
             true);
     }
+    // The history toggle on its own, for a field whose other actions stand apart.
+    void historyGroup(MenuBuilder& builder) const
+    {
+        builder.addGroup([this](Elements& elements) { historyToggle(elements); }, true);
+    }
     void copyAndSecretKey(MenuBuilder& builder) const { builder.addRow({MenuAction(Kind::copy), MenuAction(Kind::copySecretKey)}, true); }
 };
 
@@ -156,6 +163,7 @@ std::shared_ptr<UIKit::UIMenu> systemFieldViewingMenu(SystemID id, const MenuCon
     case SystemID::username:
         addCopy();
         context.groupB(builder);
+        context.historyGroup(builder);
         break;
     case SystemID::password:
         addCopy();
@@ -174,6 +182,7 @@ std::shared_ptr<UIKit::UIMenu> systemFieldViewingMenu(SystemID id, const MenuCon
     case SystemID::tags:
     case SystemID::notes:
         addCopy();
+        context.historyGroup(builder);
         break;
     case SystemID::category:
         if (!isEditable(context.entry))
@@ -183,6 +192,7 @@ std::shared_ptr<UIKit::UIMenu> systemFieldViewingMenu(SystemID id, const MenuCon
     case SystemID::title:
         addCopy();
         builder.add(MenuAction(Kind::showInLargeType), true);
+        context.historyGroup(builder);
         break;
     case SystemID::subtitle:
     case SystemID::serviceIdentifiers:
@@ -292,6 +302,11 @@ std::shared_ptr<UIKit::UIMenu> EntryDetailsCoordinator::viewingMenu(const Shared
     }
     if (const auto* previous = source.as<MenuSource::PreviousFieldValue>())
         return previousFieldValueMenu(*previous, context, builder);
+    if (source.as<MenuSource::MergedAwayValue>()) {
+        addCopy();
+        context.groupA(builder);
+        return builder.build();
+    }
     if (!source.as<MenuSource::CustomField>() && !source.as<MenuSource::CustomFieldTitle>())
         return nullptr;
     const auto* field = EntryDetailsCoordinator::findField(entry, *source.customFieldID());

@@ -916,3 +916,47 @@ TEST_F(EntryDetailsVCTests, InTheExtensionTheHeaderHoldsOnlyTheSheetsOwnButtons)
     push(State(State::Empty {}));
     EXPECT_TRUE(vc->headerV()->buttonTitles().empty());
 }
+
+// What merges took out of fields without a history of their own shows as those fields' histories, the
+// field showing even when it was left empty; texts of custom fields that no field shows any more show
+// on their own. Editing shows none of them.
+TEST_F(EntryDetailsVCTests, TextsAMergeReplacedShowUnderTheirFieldsAndTheRestOnTheirOwn)
+{
+    auto entry = Shared::Entry::make(Shared::Entry::Category::login, Foundation::Date::now());
+    entry.title = "Bank, there";
+    entry.mergedAwayValues["title"] = {Shared::Entry::PreviousValue::make("Bank, here", Foundation::Date::now())};
+    entry.mergedAwayValues["notes"] = {Shared::Entry::PreviousValue::make("notes typed here", Foundation::Date::now())};
+    entry.mergedAwayValues["sections"] = {Shared::Entry::PreviousValue::make("a field added here", Foundation::Date::now())};
+    store->insertEntries({entry}, {});
+    auto rows = [&] {
+        std::vector<std::string> titled;
+        for (const auto& section : vc->entryDetailsTVC()->sections())
+            for (const auto& row : section.rows)
+                if (!row.title.isEmpty())
+                    titled.push_back(row.title.utf8() + ": " + row.displayedValue().utf8());
+        return titled;
+    };
+    auto has = [&](const std::string& row) {
+        auto shown = rows();
+        return std::ranges::find(shown, row) != shown.end();
+    };
+
+    push(viewing(entry.id));
+    EXPECT_TRUE(has("Notes: ")) << "the emptied notes show, to show their history";
+    EXPECT_FALSE(has("Previous Title: Bank, here"));
+    EXPECT_TRUE(has("Earlier Field Value: a field added here"));
+    push(vc->state().showingHistory(*MenuSource::systemField(SystemID::title).historyVisibilityID()));
+    EXPECT_TRUE(has("Previous Title: Bank, here"));
+    EXPECT_FALSE(has("Previous Notes: notes typed here"));
+    push(vc->state().showingHistory(*MenuSource::systemField(SystemID::notes).historyVisibilityID()));
+    EXPECT_TRUE(has("Previous Notes: notes typed here"));
+    auto previous = MenuSource::mergedAwayValue("title", entry.mergedAwayValues["title"][0].id);
+    EXPECT_EQ(previous.historyVisibilityID(), MenuSource::systemField(SystemID::title).historyVisibilityID());
+    EXPECT_TRUE(cell(previous));
+
+    auto editingContext = store->makeEditingContext();
+    editingContext->prepareForEditing(entry.id);
+    push(State::Editing {{entry.id, editingContext}});
+    for (const auto& row : rows())
+        EXPECT_FALSE(row.starts_with("Previous") || row.starts_with("Earlier")) << row;
+}

@@ -1,8 +1,11 @@
 #include "Tests/Corvendale/Screens/Details/EntryDetailsFixture.hpp"
 
+#include "Platform/UIKit/UIPasteboard.hpp"
+
 #include <algorithm>
 
 using Foundation::String;
+using Kind = Shared::MenuAction::Kind;
 using Lines = std::vector<std::string>;
 
 namespace CorvendaleTests {
@@ -138,6 +141,40 @@ TEST_F(EntryDetailsMenusTests, TheLoginTemplateIsOfferedOnceForAnItemWithoutLogi
     auto username = cell(MenuSource::systemField(SystemID::username));
     ASSERT_TRUE(username);
     EXPECT_TRUE(username->textField()->isFirstResponder());
+}
+
+
+// Two saves of one item made apart: the later title and notes stand, and the earlier ones are each their
+// field's history, shown and copied from the field's menu like a password's.
+TEST_F(EntryDetailsMenusTests, WhatASaveMadeApartReplacedIsTheHistoryOfItsField)
+{
+    auto mail = addItem("Mail");
+    auto here = store->makeEditingContext();
+    here->prepareForEditing(mail);
+    auto there = store->makeEditingContext();
+    there->setText("Mail, there", SystemID::title, mail);
+    there->setText("notes typed there", SystemID::notes, mail);
+    there->save();
+    here->setText("Mail, here", SystemID::title, mail);
+    here->setText("notes typed here", SystemID::notes, mail);
+    here->save();
+    view(mail);
+
+    auto title = MenuSource::systemField(SystemID::title);
+    EXPECT_EQ(titles(title), (Lines {"Copy", "Show in Large Type", "Show History", "Edit"}));
+    EXPECT_FALSE(has(titles(MenuSource::systemField(SystemID::username)), "Show History"));
+    ASSERT_TRUE(choose(title, {"Show History"}));
+    auto previous = MenuSource::mergedAwayValue("title", stored(mail).mergedAwayValuesOf("title").at(0).id);
+    ASSERT_TRUE(cell(previous));
+    EXPECT_EQ(cell(previous)->valueLabel()->text(), String("Mail, there"));
+    EXPECT_EQ(titles(previous), (Lines {"Copy", "Show in Large Type", "Hide History"}));
+    coordinator->perform(Kind::copy, previous, nullptr);
+    EXPECT_EQ(UIKit::UIPasteboard::general()->string(), "Mail, there");
+    EXPECT_EQ(delegate->banners.back(), "previous title");
+
+    auto notes = MenuSource::systemField(SystemID::notes);
+    ASSERT_TRUE(choose(notes, {"Show History"}));
+    EXPECT_TRUE(cell(MenuSource::mergedAwayValue("notes", stored(mail).mergedAwayValuesOf("notes").at(0).id)));
 }
 
 } // namespace
