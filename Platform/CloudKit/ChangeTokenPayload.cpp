@@ -16,6 +16,8 @@ Foundation::Data ChangeTokenPayload::encoded() const
         .key("incarnation").string(incarnation)
         .key("seen");
     seen.encode(writer);
+    if (base)
+        writer.key("base").string(*base);
     writer.endObject();
     return Foundation::Data::fromString(writer.take());
 }
@@ -41,8 +43,15 @@ std::optional<ChangeTokenPayload> ChangeTokenPayload::decode(const Foundation::D
     auto seen = seenJSON ? SeenBatches::decode(*seenJSON) : std::nullopt;
     if (!seen)
         return std::nullopt;
+    std::optional<std::string> base;
+    if (json.find("base")) {
+        auto named = text("base");
+        if (!named)
+            return std::nullopt;
+        base = std::string(*named);
+    }
     return ChangeTokenPayload {std::string(*container), std::string(*account), CKRecordZoneID(Foundation::String(*zone), Foundation::String(*owner)),
-                               std::string(*incarnation), std::move(*seen)};
+                               std::string(*incarnation), std::move(*seen), std::move(base)};
 }
 
 } // namespace CloudKit

@@ -17,6 +17,9 @@ struct ChangeTokenPayload {
     CKRecordZoneID zoneID;
     std::string incarnation;
     SeenBatches seen;
+    // The snapshot the folder read from when it was made: what it has seen of the batches that snapshot
+    // covers stands only while a snapshot that holds them is believed. Tokens made before it have none.
+    std::optional<std::string> base = std::nullopt;
 
     Foundation::Data encoded() const;
     // Nothing for data that is not a token's.

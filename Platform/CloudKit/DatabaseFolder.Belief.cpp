@@ -3,6 +3,8 @@
 // have them removed. It is believed only where what it claims can be checked and holds.
 #include "Platform/CloudKit/DatabaseFolder.hpp"
 
+#include "Platform/CloudKit/ChangeTokenPayload.hpp"
+
 #include "Platform/Foundation/Logger.hpp"
 
 namespace CloudKit {
@@ -102,6 +104,14 @@ void DatabaseFolder::refuse(const ChangeBatch& snapshot, const Foundation::Error
         m_unreadable[name] = {why, *stamp};
     m_snapshots.erase(name);
     m_listedWhole = false;
+}
+
+void DatabaseFolder::expireIfBaseNotBelieved(const ChangeTokenPayload& token) const
+{
+    if (!token.base || (m_base && (m_base->fileName() == *token.base || m_base->snapshot->covers.contains(*token.base))))
+        return;
+    throw CKError(CKError::Code::changeTokenExpired, "The change token was made from the snapshot " + *token.base
+                                                         + ", which is not believed now: the zone is fetched whole");
 }
 
 } // namespace CloudKit

@@ -213,25 +213,27 @@ void DatabaseFolder::removeSuperseded()
     }
     auto remove = [&](std::string_view name) { ::unlink((batchesPath() + "/").append(name).c_str()); };
     if (m_removingListedCovered) {
-        // Only on the word of a snapshot found to hold what goes: a batch checked when it was listed, a
-        // snapshot read now.
+        // Only on the word of a snapshot found to hold what goes: what was checked as it was read, and
+        // the rest read now (once: then it is gone). What cannot be read stays.
+        std::vector<std::string> unchecked;
+        std::set<std::string_view> compactedHere(m_coveredSinceListed.begin(), m_coveredSinceListed.end());
         for (const auto& file : m_listedFiles) {
-            if (!file.covered)
-                continue;
             auto name = std::string(nameOf(file));
-            if (!file.isSnapshot) {
-                if (m_verifiedCovered.contains(name))
-                    remove(name);
+            if (!file.covered || compactedHere.contains(name))
                 continue;
-            }
-            auto covered = readFile(name);
+            if (!file.isSnapshot && m_verifiedCovered.contains(name))
+                remove(name);
+            else
+                unchecked.push_back(std::move(name));
+        }
+        for (const auto& covered : readFiles(unchecked)) {
             if (!covered)
                 continue;
             if (auto why = beliefIn(*m_base, m_baseState, *covered)) {
                 refuse(*m_base, why);
                 return;
             }
-            remove(name);
+            remove(covered->fileName());
         }
     }
     for (const auto& name : m_coveredSinceListed)

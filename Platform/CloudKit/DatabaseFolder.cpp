@@ -903,7 +903,10 @@ DatabaseFolder::ZoneChanges DatabaseFolder::fetchChanges(const CKRecordZoneID& z
         throw zoneNotFound(zoneID);
     if (start && !zone->holds(start->incarnation))
         throw CKError(CKError::Code::changeTokenExpired, "Zone " + zoneText(zoneID) + " was deleted and made again since the change token was made");
-    ChangeTokenPayload payload = start ? std::move(*start) : ChangeTokenPayload {m_container, m_account, zoneID, zone->incarnation, {}};
+    if (start)
+        expireIfBaseNotBelieved(*start);
+    ChangeTokenPayload payload = start ? std::move(*start) : ChangeTokenPayload {m_container, m_account, zoneID, zone->incarnation, {}, {}};
+    payload.base = m_base ? std::optional(m_base->fileName()) : std::nullopt;
 
     ZoneChanges result;
     result.unreadableBatches = damage(zoneID);
@@ -1022,8 +1025,10 @@ DatabaseFolder::DatabaseChanges DatabaseFolder::fetchDatabaseChanges(const std::
         start = ChangeTokenPayload::decode(since->payload());
         if (!start || start->container != m_container || start->account != m_account || start->incarnation != databaseTokenIncarnation)
             throw CKError(CKError::Code::changeTokenExpired, "The change token belongs to another container or account, or to a zone");
+        expireIfBaseNotBelieved(*start);
     }
-    ChangeTokenPayload payload = start ? std::move(*start) : ChangeTokenPayload {m_container, m_account, {}, databaseTokenIncarnation, {}};
+    ChangeTokenPayload payload = start ? std::move(*start) : ChangeTokenPayload {m_container, m_account, {}, databaseTokenIncarnation, {}, {}};
+    payload.base = m_base ? std::optional(m_base->fileName()) : std::nullopt;
 
     DatabaseChanges result;
     result.unreadableBatches = damage(std::nullopt);

@@ -8,7 +8,7 @@ using Foundation::Data;
 // A token's payload is kept by the sync engine across versions: its text stays.
 TEST(ChangeTokenPayloadTests, KeepsItsWrittenFormAndReadsBack)
 {
-    ChangeTokenPayload payload {"iCloud.test", "_localAccount", CKRecordZoneID("Zone"), "life-1", {}};
+    ChangeTokenPayload payload {"iCloud.test", "_localAccount", CKRecordZoneID("Zone"), "life-1", {}, {}};
     for (const char* name : {"ab-3.batch", "ab-1.batch", "ab-2.batch", "ab-5.batch", "cd-1.batch", "stray.json"})
         payload.seen.insert(name);
     auto bytes = payload.encoded();
@@ -20,7 +20,15 @@ TEST(ChangeTokenPayloadTests, KeepsItsWrittenFormAndReadsBack)
     EXPECT_TRUE(read->seen.contains("ab-2.batch"));
     EXPECT_FALSE(read->seen.contains("ab-4.batch"));
     EXPECT_TRUE(read->seen.contains("stray.json"));
+    EXPECT_FALSE(read->base);
     EXPECT_EQ(read->encoded().view(), bytes.view());
+
+    // The snapshot it was made from, once there is one.
+    payload.base = "ef-4.snapshot";
+    read = ChangeTokenPayload::decode(payload.encoded());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->base, "ef-4.snapshot");
+    EXPECT_EQ(read->encoded().view(), payload.encoded().view());
 }
 
 TEST(ChangeTokenPayloadTests, WhatIsNoTokensIsRefused)
@@ -36,6 +44,7 @@ TEST(ChangeTokenPayloadTests, WhatIsNoTokensIsRefused)
     EXPECT_FALSE(decodes(R"({"devices":{"ab":[[1,18446744073709551615]]},"others":[]})"));
     EXPECT_FALSE(decodes(R"({"devices":{},"others":[1]})"));
     EXPECT_FALSE(decodes(R"({"devices":[]})"));
+    EXPECT_FALSE(decodes(R"({"devices":{},"others":[]},"base":4)"));
     EXPECT_FALSE(ChangeTokenPayload::decode(Data::fromString(R"({"container":"c","account":"a","zone":"z","owner":"o","incarnation":7,"seen":{"devices":{},"others":[]}})")));
     EXPECT_FALSE(ChangeTokenPayload::decode(Data::fromString("{\"container\":")));
 }

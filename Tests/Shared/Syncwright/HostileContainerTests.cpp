@@ -230,6 +230,57 @@ TEST_F(HostileContainerTests, ASnapshotIsBelievedOnlyForRecordsItsWriterCouldHav
     EXPECT_TRUE(after.upToDate) << after.description();
 }
 
+// A snapshot that holds every batch a reader has may claim one still on its way: the reader believes it
+// until that batch arrives. Before, the tokens made meanwhile had seen that batch on the snapshot's word,
+// and its records never reached the reader.
+TEST_F(HostileContainerTests, ASnapshotFoundLyingLateHasTheZoneFetchedWhole)
+{
+    for (const char* id : {"a", "b"})
+        ASSERT_TRUE(add(first, id, std::string("note ") + id).upToDate);
+    SyncTool::carry(first, second);
+    ASSERT_EQ(notes(second.sync()), (Notes {{"a", "note a"}, {"b", "note b"}}));
+    const auto known = batchNames(first.batches());
+    ASSERT_TRUE(add(first, "c", "note c").upToDate);
+    const auto late = batchNames(first.batches()).back();
+
+    // Every zone and record the second installation knows, as a snapshot keeps them, and a claim on the
+    // batch it has not received.
+    auto decoded = [&](const fs::path& file) {
+        return CloudKit::ChangeBatch::decode(Foundation::Data::fromString(TestSupport::readText(file)), file.filename().string(),
+                                             Installation::containerIdentifier, "_localAccount", [](const std::string&) { return nullptr; });
+    };
+    put(second, "ffff0007-1.batch", foreignBatch("ffff0007", 1, 1));
+    CloudKit::ChangeBatch lie;
+    lie.device = "ffff0007";
+    lie.sequence = 2;
+    lie.clock = 1000;
+    lie.date = Foundation::Date::now();
+    lie.snapshot = CloudKit::ChangeBatch::Snapshot {};
+    for (const auto& name : {known[0], known[1], known[2], std::string("ffff0007-1.batch")}) {
+        for (auto& change : decoded(second.batches() / name).changes) {
+            if (change.kind == Kind::saveRecord)
+                change.kept = CloudKit::ChangeBatch::Change::Kept {"lie", Foundation::Date(0), Foundation::Date(0), name, false};
+            lie.changes.push_back(std::move(change));
+        }
+    }
+    for (const auto& name : known)
+        lie.snapshot->covers.insert(name);
+    lie.snapshot->covers.insert(late);
+    lie.snapshot->covers.insert("ffff0007-1.batch");
+    put(second, "ffff0007-2.snapshot", std::string(lie.encoded(Installation::containerIdentifier, "_localAccount", {}).view()));
+    ASSERT_EQ(known.size(), 3u);
+    EXPECT_EQ(notes(second.sync()), (Notes {{"a", "note a"}, {"b", "note b"}}));
+
+    SyncTool::carry(first, second);
+    auto caught = second.sync();
+    EXPECT_NE(caught.description().find("The snapshot ffff0007-2.snapshot is not believed: it does not hold the records of " + late),
+              std::string::npos)
+        << caught.description();
+    EXPECT_EQ(notes(caught), (Notes {{"a", "note a"}, {"b", "note b"}, {"c", "note c"}}));
+    for (const auto& name : batchNames(first.batches()))
+        EXPECT_TRUE(fs::exists(second.batches() / name)) << name;
+}
+
 // Before, a batch deleted by hand left every installation's sync failed for good, although those that had
 // read it held its records.
 TEST_F(HostileContainerTests, ABatchDeletedByHandIsPutBackByTheInstallationsThatReadIt)
