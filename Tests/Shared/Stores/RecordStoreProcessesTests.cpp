@@ -1,9 +1,14 @@
 #include "Tests/Shared/Stores/RecordStoreFixture.hpp"
+#include "Tests/Support/Files.hpp"
 
 #include "Shared/Stores/Vault.hpp"
 
 #include "Platform/CoreData/NSManagedObjectContext.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/Progress.hpp"
 
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -27,7 +32,11 @@ constexpr const char* folderVariable = "CORVENDALE_TEST_STORE_FOLDER";
 constexpr const char* keyVariable = "CORVENDALE_TEST_VAULT_KEY";
 constexpr const char* itemVariable = "CORVENDALE_TEST_ITEM";
 constexpr const char* startVariable = "CORVENDALE_TEST_START_FD";
+constexpr const char* dataHomeVariable = "CORVENDALE_TEST_DATA_HOME";
+constexpr const char* fileVariable = "CORVENDALE_TEST_FILE";
+constexpr const char* answerVariable = "CORVENDALE_TEST_ANSWER_FD";
 constexpr int savesPerProcess = 500;
+constexpr int attachmentsPerProcess = 40;
 
 RecordStore::StoreType storeType(const std::string& folder)
 {
@@ -74,6 +83,19 @@ pid_t startProcess(const std::string& role, const std::vector<std::pair<std::str
     if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0)
         return -1;
     return pid;
+}
+
+// Imports a file into a new field of the item, waiting for the outcome on the main loop.
+Foundation::String importAttachment(RecordStore::EditingContext& context, const std::string& file, const Foundation::String& entryID)
+{
+    auto section = context.insertSectionAbove(0, Entry::Section::Template::blank, entryID);
+    auto field = context.appendField(section, Entry::Field::Category::attachment, entryID);
+    std::optional<RecordStore::EditingContext::AttachmentResult> outcome;
+    context.importFile(Foundation::URL::fileURLWithPath(file), field, entryID, Foundation::make<Foundation::Progress>(1),
+                       Basalwork::ResultHandler<RecordStore::EditingContext::AttachmentResult>(
+                           Foundation::DispatchQueue::main(), [&](RecordStore::EditingContext::AttachmentResult result) { outcome = result; }));
+    EXPECT_TRUE(SharedTests::runMainLoopUntil([&] { return outcome.has_value(); }));
+    return outcome ? outcome->get().id : Foundation::String();
 }
 
 int exitStatus(pid_t pid)
@@ -153,13 +175,117 @@ TEST_F(RecordStoreProcessesTests, ProcessesOpeningANewStoreAtOnceMakeOneVault)
     }
 }
 
+// Every process sweeps the attachment files no record names while others run. Before, only a launch alone
+// with the store did, so what killed saves left stayed while the extension or another installation ran.
+TEST_F(RecordStoreProcessesTests, ASweepBesideOtherProcessesTakesOnlyWhatNoLiveOneMaySave)
+{
+    auto store = SharedTests::openRecordStore(*vault, storeType(folder));
+    auto id = SharedTests::addEntry(*store, "With files");
+    auto file = folder + "/lease.pdf";
+    TestSupport::writeText(file, "lease body");
+    std::vector<std::pair<std::string, std::string>> settings {
+        {folderVariable, folder}, {keyVariable, hex(key)}, {itemVariable, id.utf8()}, {dataHomeVariable, std::getenv("XDG_DATA_HOME")}, {fileVariable, file}};
+    const auto& files = *vault->attachmentDataStore;
+
+    // Processes that imported a file and have not saved it yet: one is killed, the other ends without
+    // saving. Each says what it imported, then waits until the pipe it holds closes.
+    struct Importing {
+        pid_t process = -1;
+        Foundation::String attachment;
+        int hold = -1;
+    };
+    auto startImporting = [&] {
+        int answer[2];
+        int hold[2];
+        Importing importing;
+        if (::pipe2(answer, O_CLOEXEC) != 0 || ::pipe2(hold, O_CLOEXEC) != 0)
+            return importing;
+        ::fcntl(answer[1], F_SETFD, 0);
+        ::fcntl(hold[0], F_SETFD, 0);
+        auto told = settings;
+        told.emplace_back(answerVariable, std::to_string(answer[1]));
+        told.emplace_back(startVariable, std::to_string(hold[0]));
+        importing.process = startProcess("import", told);
+        ::close(answer[1]);
+        ::close(hold[0]);
+        importing.hold = hold[1];
+        std::string line;
+        char byte;
+        while (Foundation::FileIO::readSome(answer[0], &byte, 1) == 1 && byte != '\n')
+            line += byte;
+        ::close(answer[0]);
+        importing.attachment = Foundation::String(line);
+        return importing;
+    };
+    auto killed = startImporting();
+    auto ending = startImporting();
+    ASSERT_GT(killed.process, 0);
+    ASSERT_GT(ending.process, 0);
+    ASSERT_FALSE(killed.attachment.isEmpty());
+    ASSERT_FALSE(ending.attachment.isEmpty());
+    store->removeUnnamedAttachmentFiles();
+    EXPECT_TRUE(files.containsData(killed.attachment));
+    EXPECT_TRUE(files.containsData(ending.attachment));
+
+    ::kill(killed.process, SIGKILL);
+    exitStatus(killed.process);
+    ::close(killed.hold);
+    store->removeUnnamedAttachmentFiles();
+    EXPECT_FALSE(files.containsData(killed.attachment));
+    EXPECT_TRUE(files.containsData(ending.attachment));
+
+    ::close(ending.hold);
+    EXPECT_EQ(exitStatus(ending.process), 0);
+    store->removeUnnamedAttachmentFiles();
+    EXPECT_FALSE(files.containsData(ending.attachment));
+
+    // Sweeps one after another while another process imports and saves file after file: every file a
+    // record names stays, through the sweeps after that process ended too.
+    auto saving = startProcess("attach", settings);
+    ASSERT_GT(saving, 0);
+    int status = 0;
+    int sweeps = 0;
+    for (; ::waitpid(saving, &status, WNOHANG) == 0; ++sweeps)
+        store->removeUnnamedAttachmentFiles();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    store->removeUnnamedAttachmentFiles();
+    auto attachments = store->allAttachments();
+    EXPECT_EQ(attachments.size(), static_cast<std::size_t>(attachmentsPerProcess));
+    for (const auto& attachment : attachments)
+        EXPECT_TRUE(files.containsData(attachment.id)) << attachment.id.utf8() << " after " << sweeps << " sweeps";
+}
+
 // The other process: 0 when everything it checked held.
 TEST(RecordStoreOtherProcess, DISABLED_Run)
 {
     const char* role = std::getenv(roleVariable);
     ASSERT_NE(role, nullptr);
+    // The attachment store lies in the data home of the test that started this process.
+    if (const char* dataHome = std::getenv(dataHomeVariable))
+        ::setenv("XDG_DATA_HOME", dataHome, 1);
     SharedTests::Vault vault;
     vault.cryptor->unlock(keyFromHex(std::getenv(keyVariable)));
+    if (std::string(role) == "import" || std::string(role) == "attach") {
+        auto store = SharedTests::openRecordStore(vault, storeType(std::getenv(folderVariable)));
+        Foundation::String id(std::getenv(itemVariable));
+        if (std::string(role) == "import") {
+            // Says what it imported, then waits, unsaved, to be killed.
+            auto context = store->makeEditingContext();
+            auto line = importAttachment(*context, std::getenv(fileVariable), id).utf8() + "\n";
+            ASSERT_EQ(Foundation::FileIO::writeAll(std::atoi(std::getenv(answerVariable)), line.data(), line.size()), static_cast<ssize_t>(line.size()));
+            char byte;
+            Foundation::FileIO::readSome(std::atoi(std::getenv(startVariable)), &byte, 1);
+            return;
+        }
+        for (int i = 0; i < attachmentsPerProcess; ++i) {
+            // An item each: an item holds only so many sections.
+            auto context = store->makeEditingContext();
+            auto entry = context->insert(Foundation::UUID().uuidString(), store->vaultIDForNewEntries(), Entry::Category::login, false);
+            importAttachment(*context, std::getenv(fileVariable), entry);
+            context->save();
+        }
+        return;
+    }
     if (std::string(role) == "open") {
         char byte;
         ASSERT_EQ(::read(std::atoi(std::getenv(startVariable)), &byte, 1), 0);
