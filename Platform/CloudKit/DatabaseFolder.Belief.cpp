@@ -108,7 +108,8 @@ void DatabaseFolder::refuse(const ChangeBatch& snapshot, const Foundation::Error
 
 void DatabaseFolder::expireIfBaseNotBelieved(const ChangeTokenPayload& token) const
 {
-    if (!token.base || (m_base && (m_base->fileName() == *token.base || m_base->snapshot->covers.contains(*token.base))))
+    // A snapshot written beside the base by another writer at the same time is still believed.
+    if (!token.base || m_snapshots.contains(*token.base) || (m_base && m_base->snapshot->covers.contains(*token.base)))
         return;
     throw CKError(CKError::Code::changeTokenExpired, "The change token was made from the snapshot " + *token.base
                                                          + ", which is not believed now: the zone is fetched whole");

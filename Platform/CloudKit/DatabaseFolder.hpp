@@ -170,9 +170,9 @@ private:
     Foundation::ErrorPtr beliefIn(const ChangeBatch& snapshot, const DatabaseState& state, const ChangeBatch& covered) const;
     // A snapshot not believed counts as a file that cannot be read, until it changes.
     void refuse(const ChangeBatch& snapshot, const Foundation::ErrorPtr& why);
-    // A token made while the folder read from a snapshot that neither is the base now nor is covered by
-    // it has seen, on that snapshot's word, batches whose records it may never have been handed: it
-    // expires (changeTokenExpired), and the zone is fetched whole.
+    // A token made while the folder read from a snapshot that is no longer believed (refused, or gone
+    // without one that covers it) has seen, on that snapshot's word, batches whose records it may never
+    // have been handed: it expires (changeTokenExpired), and the zone is fetched whole.
     void expireIfBaseNotBelieved(const ChangeTokenPayload& token) const;
     // The batches the base covers that were found held: the only ones removed on its word.
     std::set<std::string> m_verifiedCovered;

@@ -145,6 +145,27 @@ TEST_F(CompactionTests, AReaderMidWayAndAnInstallationAwayPastTheSnapshotConverg
     EXPECT_EQ(notes(second.sync()), (Notes {{"a", "aged 0"}, {"c", "Charlie"}}));
 }
 
+// Two installations apart each write a snapshot: neither covers the other's, and a token made from either
+// stands once both meet (the zone is not fetched whole).
+TEST_F(CompactionTests, SnapshotsWrittenApartAtOnceKeepTheTokensMadeFromEither)
+{
+    ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("a"), String("start")); it.add(String("b"), String("Bravo")); }).upToDate);
+    SyncTool::carry(first, second);
+    ASSERT_EQ(notes(second.sync()), (Notes {{"a", "start"}, {"b", "Bravo"}}));
+
+    ASSERT_TRUE(edit(first, 40, "first ", 0, "a").upToDate);
+    ASSERT_TRUE(edit(second, 40, "second ", 0, "b").upToDate);
+    ASSERT_FALSE(files(first, ".snapshot").empty());
+    ASSERT_FALSE(files(second, ".snapshot").empty());
+    SyncTool::carry(first, second);
+    SyncTool::carry(second, first);
+    for (const auto* installation : {&first, &second}) {
+        auto met = installation->sync();
+        EXPECT_EQ(met.description().find("The change token was made from the snapshot"), std::string::npos) << met.description();
+        EXPECT_EQ(notes(met), (Notes {{"a", "first 39"}, {"b", "second 39"}}));
+    }
+}
+
 TEST_F(CompactionTests, AResetTheSnapshotCoversIsStillAnnounced)
 {
     ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("a"), String("start")); it.add(String("b"), String("Bravo")); }).upToDate);
