@@ -3,6 +3,7 @@
 #include "Corvendale/App/InAppNotificationVDelegate.hpp"
 
 #include "Shared/Model/Settings.Appearance.hpp"
+#include "Shared/Screens/UIColor.hpp"
 
 #include "Basalwork/Interface/LayoutInsets.hpp"
 #include "Basalwork/Interface/PreferredContentSizeCategoryFontUpdateable.hpp"
@@ -14,6 +15,7 @@
 #include "Platform/UIKit/UIColor.hpp"
 #include "Platform/UIKit/UIFont.TextStyle.hpp"
 #include "Platform/UIKit/UILabel.hpp"
+#include "Platform/UIKit/UIPanGestureRecognizer.hpp"
 #include "Platform/UIKit/UIStackView.hpp"
 
 namespace Corvendale {
@@ -47,13 +49,21 @@ void InAppNotificationV::setUpViews()
         Basalwork::registerForPreferredContentSizeCategoryChanges(label);
         stackView->addArrangedSubview(label);
     }
-    m_titleLabel->setTextColor(UIKit::UIColor::label());
-    m_subtitleLabel->setTextColor(UIKit::UIColor::secondaryLabel());
+    m_titleLabel->setTextColor(Shared::UIColors::primaryTint());
+    m_subtitleLabel->setTextColor(Shared::UIColors::secondaryTint());
+
+    std::weak_ptr<InAppNotificationV> weakView = sharedSelf(this);
+    auto pan = Foundation::make<UIKit::UIPanGestureRecognizer>([weakView](UIKit::UIGestureRecognizer&) {
+        if (auto view = weakView.lock())
+            view->didPanOrScrollUp();
+    });
+    pan->setAllowedScrollTypesMask(UIKit::UIScrollTypeMask::all());
+    addGestureRecognizer(pan);
 }
 
 void InAppNotificationV::update(const Shared::Settings::Appearance& appearance)
 {
-    setBackgroundColor(UIKit::UIColor::systemBackground());
+    setBackgroundColor(Shared::UIColors::primaryLightSecondaryDarkBackground());
     m_titleLabel->setFont(Basalwork::semibold(appearance.font(UIKit::UIFont::TextStyle::body(), false)));
     m_subtitleLabel->setFont(appearance.font(UIKit::UIFont::TextStyle::subheadline(), false));
 }
@@ -76,11 +86,6 @@ void InAppNotificationV::didPanOrScrollUp()
 {
     if (auto delegate = m_delegate.lock())
         delegate->inAppNotificationVDidPanOrScrollUp(*this);
-}
-
-void InAppNotificationV::touchesMoved(const std::vector<std::shared_ptr<UIKit::UITouch>>&, const std::shared_ptr<UIKit::UIEvent>&)
-{
-    didPanOrScrollUp();
 }
 
 } // namespace Corvendale

@@ -8,12 +8,9 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace UIKit {
-class UIEvent;
 class UILabel;
-class UITouch;
 } // namespace UIKit
 
 namespace Corvendale {
@@ -34,9 +31,8 @@ public:
     const std::shared_ptr<UIKit::UILabel>& subtitleLabel() const { return m_subtitleLabel; }
 
     virtual void configure(const Config& config);
-    // A pan over the banner: every time it moves, whatever the direction.
+    // A pan or scroll over the banner: every time it moves, whatever the direction.
     void didPanOrScrollUp();
-    void touchesMoved(const std::vector<std::shared_ptr<UIKit::UITouch>>& touches, const std::shared_ptr<UIKit::UIEvent>& event) override;
 
     void update(const Shared::Settings::Appearance& appearance) override;
     void layoutSubviews() override;

@@ -9,6 +9,7 @@
 #include "Platform/UIKit/UILayoutGuide.hpp"
 #include "Platform/UIKit/UILayoutPriority.hpp"
 #include "Platform/UIKit/UIView.AnimationOptions.hpp"
+#include "Platform/UIKit/UIView.SpringAnimation.hpp"
 #include "Platform/UIKit/UIView.hpp"
 
 namespace Corvendale {
@@ -85,11 +86,15 @@ void InAppNotificationVC::show(const InAppNotification& notification, bool anima
     // A hidden banner takes its new size first, so it slides in from its resting place.
     if (!isShowing())
         m_inAppNotificationV->layoutIfNeeded();
-    perform(animated, [this] {
+    auto changes = [this] {
         m_showConstraint->setIsActive(true);
         m_inAppNotificationV->setAlpha(1);
         view()->layoutIfNeeded();
-    });
+    };
+    if (animated)
+        UIKit::animateUsingSpring(animationDuration, 0, 1.0, 1.0, {}, changes, nullptr);
+    else
+        changes();
 }
 
 void InAppNotificationVC::hide(bool animated, bool evenIfHidden)

@@ -66,6 +66,12 @@ void UIEventDriver::scroll(const std::shared_ptr<UIWindow>& window)
                        std::vector<std::shared_ptr<UIPress>> {}, window));
 }
 
+void UIEventDriver::scroll(const std::shared_ptr<UIWindow>& window, CGPoint location)
+{
+    send(make<UIEvent>(UIEvent::EventType::scroll, std::vector<std::shared_ptr<UITouch>> {},
+                       std::vector<std::shared_ptr<UIPress>> {}, window, location));
+}
+
 void UIEventDriver::hover(const std::shared_ptr<UIWindow>& window)
 {
     send(make<UIEvent>(UIEvent::EventType::hover, std::vector<std::shared_ptr<UITouch>> {},

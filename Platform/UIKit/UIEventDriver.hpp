@@ -31,6 +31,8 @@ public:
 
     // Pointer and device events that carry no touches.
     static void scroll(const std::shared_ptr<UIWindow>& window);
+    // A scroll of the wheel with the pointer at a point in the window: the views there may follow it.
+    static void scroll(const std::shared_ptr<UIWindow>& window, CGPoint location);
     static void hover(const std::shared_ptr<UIWindow>& window);
     static void shake();
 

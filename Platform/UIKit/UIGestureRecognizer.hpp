@@ -20,6 +20,9 @@ public:
 
     // Asked by the window for a touch that ended; true when the gesture was recognised and its action ran.
     virtual bool touchEnded(const UITouch& touch) = 0;
+    // Asked likewise for a touch that moved, and for a scroll of the pointer's wheel over the view.
+    virtual bool touchMoved(const UITouch&) { return false; }
+    virtual bool scrolled() { return false; }
 
 protected:
     // init(target:action:): the action, bound to its target, is the callable; it is given the recogniser.

@@ -3,6 +3,7 @@
 #include "Platform/UIKit/UIView.hpp"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace UIKit {
@@ -19,6 +20,9 @@ public:
         AnimationOptions options;
         // The view of a transition; none for an animation.
         std::weak_ptr<UIView> transitionView;
+        // A spring animation's damping ratio and initial velocity; none for a plain curve.
+        std::optional<double> springDamping;
+        std::optional<double> springVelocity;
     };
 
     AnimationRecorder();

@@ -1,4 +1,5 @@
 #include "Platform/UIKit/UIView.AnimationRecorder.hpp"
+#include "Platform/UIKit/UIView.SpringAnimation.hpp"
 #include "Platform/UIKit/UIView.hpp"
 
 #include "Platform/Foundation/FatalError.hpp"
@@ -492,7 +493,7 @@ void UIView::setAnimationsEnabled(bool enabled)
 void UIView::animate(double withDuration, const std::function<void()>& animations,
                      std::function<void(bool)> completion)
 {
-    AnimationRecorder::record({withDuration, 0, {}, {}});
+    AnimationRecorder::record({withDuration, 0, {}, {}, std::nullopt, std::nullopt});
     runAnimation(std::max(withDuration, 0.0), animations, std::move(completion));
 }
 
@@ -582,6 +583,8 @@ namespace UIKit {
 namespace {
 
 UIView::AnimationRecorder* installedRecorder = nullptr;
+// The spring of the animation being started, for the recorder; main thread only.
+std::optional<std::pair<double, double>> startingSpring;
 
 } // namespace
 
@@ -605,6 +608,11 @@ const UIView::AnimationRecorder::Animation& UIView::AnimationRecorder::last() co
 
 void UIView::AnimationRecorder::record(Animation animation)
 {
+    if (startingSpring) {
+        animation.springDamping = startingSpring->first;
+        animation.springVelocity = startingSpring->second;
+        startingSpring.reset();
+    }
     if (installedRecorder)
         installedRecorder->m_animations.push_back(std::move(animation));
 }
@@ -612,14 +620,14 @@ void UIView::AnimationRecorder::record(Animation animation)
 void UIView::animate(double withDuration, double delay, AnimationOptions options, const std::function<void()>& animations,
                      std::function<void(bool)> completion)
 {
-    AnimationRecorder::record({withDuration, delay, options, {}});
+    AnimationRecorder::record({withDuration, delay, options, {}, std::nullopt, std::nullopt});
     runAnimation(std::max(delay, 0.0) + std::max(withDuration, 0.0), animations, std::move(completion));
 }
 
 void UIView::transition(const std::shared_ptr<UIView>& with, double duration, AnimationOptions options,
                         const std::function<void()>& animations, std::function<void(bool)> completion)
 {
-    AnimationRecorder::record({duration, 0, options, with});
+    AnimationRecorder::record({duration, 0, options, with, std::nullopt, std::nullopt});
     runAnimation(std::max(duration, 0.0), animations, std::move(completion));
 }
 
@@ -655,6 +663,17 @@ void UIView::removeGestureRecognizer(const std::shared_ptr<UIGestureRecognizer>&
 {
     if (std::erase(m_gestureRecognizers, recognizer) > 0)
         recognizer->m_view.reset();
+}
+
+} // namespace UIKit
+
+namespace UIKit {
+
+void animateUsingSpring(double withDuration, double delay, double usingSpringWithDamping, double initialSpringVelocity,
+                        UIView::AnimationOptions options, const std::function<void()>& animations, std::function<void(bool)> completion)
+{
+    startingSpring = {usingSpringWithDamping, initialSpringVelocity};
+    UIView::animate(withDuration, delay, options, animations, std::move(completion));
 }
 
 } // namespace UIKit

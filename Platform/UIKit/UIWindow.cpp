@@ -345,22 +345,30 @@ std::shared_ptr<UIResponder> UIWindow::next() const
     return UIApplication::shared();
 }
 
-void UIWindow::sendEvent(const std::shared_ptr<UIEvent>& event)
+namespace {
+
+// As for touches, the innermost view with a recogniser that takes the scroll wins.
+void recognizeScroll(std::shared_ptr<UIView> view)
 {
-    switch (event->type()) {
-    case UIEvent::EventType::touches:
-        sendTouches(event);
-        break;
-    case UIEvent::EventType::presses:
-        sendPresses(event);
-        break;
-    default:
-        // Scrolls, hovers and device events go to gesture recognizers, which this stand-in does not have.
-        break;
+    for (; view; view = view->superview()) {
+        auto recognizers = view->gestureRecognizers();
+        for (const auto& recognizer : recognizers) {
+            if (recognizer->scrolled())
+                return;
+        }
     }
 }
 
-namespace {
+void recognizeMove(const UITouch& touch)
+{
+    for (auto view = touch.view(); view; view = view->superview()) {
+        auto recognizers = view->gestureRecognizers();
+        for (const auto& recognizer : recognizers) {
+            if (recognizer->touchMoved(touch))
+                return;
+        }
+    }
+}
 
 // The innermost view with a recogniser that takes the touch wins; its ancestors' recognisers see nothing.
 void recognizeTap(const UITouch& touch)
@@ -375,6 +383,25 @@ void recognizeTap(const UITouch& touch)
 }
 
 } // namespace
+
+void UIWindow::sendEvent(const std::shared_ptr<UIEvent>& event)
+{
+    switch (event->type()) {
+    case UIEvent::EventType::touches:
+        sendTouches(event);
+        break;
+    case UIEvent::EventType::presses:
+        sendPresses(event);
+        break;
+    case UIEvent::EventType::scroll:
+        if (auto location = event->locationInWindow())
+            recognizeScroll(hitTest(*location, event));
+        break;
+    default:
+        // Hovers and device events go to gesture recognizers this stand-in does not have.
+        break;
+    }
+}
 
 void UIWindow::sendTouches(const std::shared_ptr<UIEvent>& event)
 {
@@ -407,6 +434,8 @@ void UIWindow::sendTouches(const std::shared_ptr<UIEvent>& event)
             break;
         case UITouch::Phase::moved:
             view->touchesMoved(touches, event);
+            for (const auto& touch : touches)
+                recognizeMove(*touch);
             break;
         case UITouch::Phase::ended:
             view->touchesEnded(touches, event);

@@ -4,10 +4,14 @@
 #include "Corvendale/App/InAppNotificationVC.hpp"
 #include "Corvendale/App/InAppNotificationW.hpp"
 
+#include "Shared/Model/Settings.Appearance.hpp"
+#include "Shared/Screens/UIColor.hpp"
+
 #include "Tests/Support/MainLoop.hpp"
 
 #include "Platform/UIKit/UIEventDriver.hpp"
 #include "Platform/UIKit/UILabel.hpp"
+#include "Platform/UIKit/UIView.AnimationRecorder.hpp"
 #include "Platform/UIKit/UIView.hpp"
 #include "Platform/UIKit/UIWindow.Level.hpp"
 #include "Platform/UIKit/UIWindowScene.hpp"
@@ -35,6 +39,14 @@ protected:
     }
 
     std::shared_ptr<InAppNotificationVC> controller() const { return coordinator->inAppNotificationVC(); }
+    // The middle of the shown banner, in its window.
+    UIKit::CGPoint onBanner() const
+    {
+        window->layoutIfNeeded();
+        const auto& banner = controller()->inAppNotificationV();
+        auto frame = banner->convertTo(banner->bounds(), window);
+        return {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2};
+    }
     std::optional<Foundation::String> shownTitle() const
     {
         return controller()->isShowing() ? controller()->inAppNotificationV()->titleLabel()->text() : std::nullopt;
@@ -81,14 +93,51 @@ TEST_F(Banners, ANewerBannerReplacesTheShownOneAndKeepsItsOwnTime)
     EXPECT_EQ(controller()->inAppNotificationV()->alpha(), 0);
 }
 
-TEST_F(Banners, APanHidesTheBannerAtOnceAndItsTimerThenDoesNothing)
+TEST_F(Banners, APanOrAScrollOverTheBannerHidesItAtOnceAndItsTimerThenDoesNothing)
 {
+    coordinator->present({"Copied Password", std::nullopt}, false, 3);
+    auto touch = UIKit::UIEventDriver::touchDown(window, onBanner());
+    UIKit::UIEventDriver::touchMove(touch, {onBanner().x, onBanner().y + 3});
+    EXPECT_FALSE(controller()->isShowing()) << "a drag, whatever its direction";
+    UIKit::UIEventDriver::touchUp(touch);
+
+    coordinator->present({"Copied Username", std::nullopt}, false, 3);
+    UIKit::UIEventDriver::scroll(window, {400, 500});
+    EXPECT_TRUE(controller()->isShowing()) << "a scroll elsewhere leaves it";
+    UIKit::UIEventDriver::scroll(window, onBanner());
+    EXPECT_FALSE(controller()->isShowing());
+
     coordinator->present({"Copied Password", std::nullopt}, false, 3);
     controller()->inAppNotificationV()->didPanOrScrollUp();
     EXPECT_FALSE(controller()->isShowing());
     coordinator->present({"Copied Username", std::nullopt}, false, 3);
+    TestSupport::advanceClock(2);
+    controller()->inAppNotificationV()->didPanOrScrollUp();
+    TestSupport::advanceClock(1);
+    EXPECT_FALSE(controller()->isShowing()) << "the timer of a banner swiped away finds it hidden";
+}
+
+TEST_F(Banners, TheBannerSpringsInAndFadesOutInHalfASecond)
+{
+    UIKit::UIView::AnimationRecorder recorder;
+    coordinator->present({"Copied Password", std::nullopt}, true, 3);
+    ASSERT_EQ(recorder.animations().size(), 1u);
+    EXPECT_EQ(recorder.last().duration, 0.5);
+    EXPECT_EQ(recorder.last().springDamping, 1.0);
+    EXPECT_EQ(recorder.last().springVelocity, 1.0);
     TestSupport::advanceClock(3);
-    EXPECT_FALSE(controller()->isShowing());
+    ASSERT_EQ(recorder.animations().size(), 2u);
+    EXPECT_EQ(recorder.last().duration, 0.5);
+    EXPECT_EQ(recorder.last().springDamping, std::nullopt) << "hiding is a plain curve";
+}
+
+TEST_F(Banners, TheBannerTakesThePalettesTintsAndBackground)
+{
+    const auto& banner = controller()->inAppNotificationV();
+    banner->update(Shared::Settings::Appearance {});
+    EXPECT_EQ(banner->titleLabel()->textColor(), Shared::UIColors::primaryTint());
+    EXPECT_EQ(banner->subtitleLabel()->textColor(), Shared::UIColors::secondaryTint());
+    EXPECT_EQ(banner->backgroundColor(), Shared::UIColors::primaryLightSecondaryDarkBackground());
 }
 
 TEST_F(Banners, OnlyTheBannerTakesTouches)
