@@ -23,9 +23,13 @@
 
 #include "Platform/CloudKit/CKNotification.hpp"
 #include "Platform/CloudKit/PushDelivery.hpp"
+#include "Platform/Foundation/Data.hpp"
+#include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/Describe.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/MethodTable.hpp"
+#include "Platform/Foundation/PropertyListValue.hpp"
 #include "Platform/Foundation/Result.hpp"
 #include "Platform/UIKit/ClassRegistry.hpp"
 #include "Platform/UIKit/UIApplication.hpp"
@@ -204,14 +208,50 @@ void AppDelegate::applicationWillTerminate(UIKit::UIApplication&)
     services.attachmentDataStore->performHousekeeping();
 }
 
+namespace {
+
+// A push's contents as the log shows them: ["key": value, ...], nested as sent.
+std::string describePushValue(const Foundation::PropertyListValue& value)
+{
+    using Kind = Foundation::PropertyListValue::Kind;
+    switch (value.kind()) {
+    case Kind::boolean:
+        return Foundation::describe(*value.as<bool>());
+    case Kind::integer:
+        return std::to_string(*value.as<std::int64_t>());
+    case Kind::real:
+        return Foundation::describe(*value.as<double>());
+    case Kind::string:
+        return "\"" + *value.as<std::string>() + "\"";
+    case Kind::data:
+        return std::to_string(value.as<Foundation::Data>()->count()) + " bytes";
+    case Kind::date:
+        return Foundation::describe(value.as<Foundation::Date>()->timeIntervalSinceReferenceDate());
+    case Kind::array: {
+        std::string text = "[";
+        for (const auto& element : *value.array())
+            text += (text.size() > 1 ? ", " : "") + describePushValue(element);
+        return text + "]";
+    }
+    case Kind::dictionary: {
+        if (value.dictionary()->empty())
+            return "[:]";
+        std::string text = "[";
+        for (const auto& [key, element] : *value.dictionary())
+            text += (text.size() > 1 ? ", \"" : "\"") + key.utf8() + "\": " + describePushValue(element);
+        return text + "]";
+    }
+    }
+    return {};
+}
+
+} // namespace
+
 void AppDelegate::didReceiveRemoteNotification(UIKit::UIApplication&, const RemoteNotification& userInfo,
                                                std::function<void(UIKit::UIBackgroundFetchResult)> completion)
 {
     if (!CloudKit::CKNotification::fromRemoteNotificationDictionary(userInfo)) {
-        std::string keys;
-        for (const auto& [key, value] : userInfo)
-            keys += (keys.empty() ? "" : ", ") + key.utf8();
-        log().info("Application did receive unexpected remote notification: %{public}@", "{" + keys + "}");
+        log().notice("Application did receive unexpected remote notification: %{public}@", describePushValue(userInfo));
         completion(UIKit::UIBackgroundFetchResult::noData);
         return;
     }

@@ -10,10 +10,10 @@
 #include "Shared/Model/AuthenticationState.hpp"
 #include "Shared/Model/Settings.Auth.hpp"
 #include "Shared/Stores/AuthenticationStore.hpp"
+#include "Shared/Transfer/URL.hpp"
 #include "Shared/Stores/PreferenceStore.hpp"
 #include "Shared/Stores/RecordStore.hpp"
 #include "Shared/Syncwright/CloudKitRemote.hpp"
-#include "Shared/Transfer/BackupStore.hpp"
 
 #include "Basalwork/Base/DispatchQueue.hpp"
 #include "Basalwork/Interface/UserInteractionMonitor.hpp"
@@ -157,7 +157,7 @@ void SceneCoordinator::handle(const Foundation::URL& url)
     const auto& store = dependencies().authenticationStore;
     if (store->authenticationState().isAuthenticated())
         m_mainCoordinator->openImportableFile(url);
-    else if (url.pathExtension() == Foundation::String(Shared::BackupStore::fileExtension))
+    else if (Shared::isCorvendaleBackupURL(url))
         store->beginRestoringFromBackup(url);
     else
         m_urlToHandleOnAuthentication = url;

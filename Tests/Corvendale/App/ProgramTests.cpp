@@ -151,6 +151,27 @@ TEST_F(Program, AFileOpenedWhileLockedWaitsForTheUnlockAndALaterOneReplacesIt)
     EXPECT_EQ(coordinator->urlToHandleOnAuthentication(), std::nullopt);
 }
 
+TEST_F(Program, ABackupFileOpenedWhileLockedStartsTheRestoreWhateverTheCaseOfItsExtension)
+{
+    CorvendaleTests::unlockVault();
+    store()->lock(Shared::AuthenticationStore::LockKind::allowBiometry, true, false, "test");
+    TestSupport::runMainLoopUntilIdle();
+    auto coordinator = sceneDelegate()->sceneCoordinator();
+    for (const char* path : {"/tmp/Vault.corvendalebackup", "/tmp/Vault.CorvendaleBackup", "/tmp/VAULT.CORVENDALEBACKUP"}) {
+        SCOPED_TRACE(path);
+        coordinator->handle(Foundation::URL::fileURLWithPath(path));
+        EXPECT_TRUE(store()->authenticationState().is<Shared::AuthenticationState::RestoreFromBackupIntroduction>())
+            << store()->authenticationState().index();
+        EXPECT_EQ(coordinator->urlToHandleOnAuthentication(), std::nullopt);
+        store()->cancelRestoringFromBackup();
+    }
+    // A folder of that name is no backup: it waits for the unlock like any other file.
+    auto folder = Foundation::URL::fileURLWithPath("/tmp/Vault.corvendalebackup", true);
+    coordinator->handle(folder);
+    EXPECT_FALSE(store()->authenticationState().is<Shared::AuthenticationState::RestoreFromBackupIntroduction>());
+    EXPECT_EQ(coordinator->urlToHandleOnAuthentication(), folder);
+}
+
 TEST_F(Program, AnUnlockedWindowAddsALoginSelectsItAndActsOnItThroughItsKeysAndMenus)
 {
     CorvendaleTests::prepareUnlockedEmptyContainer();
