@@ -145,26 +145,58 @@ void MenuBuilder::addGroup(const std::function<void(std::vector<Element>&)>& ele
     m_sections.push_back(inlineSection(std::move(children)));
 }
 
+std::shared_ptr<UIMenu> MenuBuilder::makeSubmenu(const Submenu& submenu) const
+{
+    std::vector<std::shared_ptr<UIMenuElement>> rows;
+    for (const auto& row : submenu.rows) {
+        if (row.empty())
+            continue;
+        std::vector<std::shared_ptr<UIMenuElement>> children;
+        for (const auto& element : row)
+            children.push_back(makeElement(element));
+        rows.push_back(inlineSection(std::move(children)));
+    }
+    if (rows.empty())
+        return nullptr;
+    return Foundation::make<UIMenu>(submenu.title, std::move(rows));
+}
+
 void MenuBuilder::addSubmenus(const std::vector<Submenu>& submenus, bool condition)
 {
     if (!condition)
         return;
     std::vector<std::shared_ptr<UIMenuElement>> menus;
-    for (const auto& submenu : submenus) {
-        std::vector<std::shared_ptr<UIMenuElement>> rows;
-        for (const auto& row : submenu.rows) {
-            if (row.empty())
-                continue;
-            std::vector<std::shared_ptr<UIMenuElement>> children;
-            for (const auto& element : row)
-                children.push_back(makeElement(element));
-            rows.push_back(inlineSection(std::move(children)));
-        }
-        if (!rows.empty())
-            menus.push_back(Foundation::make<UIMenu>(submenu.title, std::move(rows)));
+    for (const auto& submenu : submenus)
+        if (auto menu = makeSubmenu(submenu))
+            menus.push_back(std::move(menu));
+    if (!menus.empty())
+        m_sections.push_back(inlineSection(std::move(menus)));
+}
+
+void MenuBuilder::addSubmenus(const std::vector<SubmenuOfSubmenus>& submenus)
+{
+    std::vector<std::shared_ptr<UIMenuElement>> menus;
+    for (const auto& outer : submenus) {
+        std::vector<std::shared_ptr<UIMenuElement>> inner;
+        for (const auto& submenu : outer.submenus)
+            if (auto menu = makeSubmenu(submenu))
+                inner.push_back(std::move(menu));
+        if (!inner.empty())
+            menus.push_back(Foundation::make<UIMenu>(outer.title, std::move(inner)));
     }
     if (!menus.empty())
         m_sections.push_back(inlineSection(std::move(menus)));
+}
+
+void MenuBuilder::addSubmenuFollowedBy(const Submenu& submenu, const Row& elements)
+{
+    std::vector<std::shared_ptr<UIMenuElement>> children;
+    if (auto menu = makeSubmenu(submenu))
+        children.push_back(std::move(menu));
+    for (const auto& element : elements)
+        children.push_back(makeElement(element));
+    if (!children.empty())
+        m_sections.push_back(inlineSection(std::move(children)));
 }
 
 std::vector<std::shared_ptr<UIMenuElement>> MenuBuilder::categorySections(const std::set<EntryCategory>& selected) const

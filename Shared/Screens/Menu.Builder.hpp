@@ -92,6 +92,14 @@ public:
     void addGroup(const std::function<void(std::vector<Element>&)>& elements, bool condition = true);
     // Titled submenus, each of rows of elements; a submenu without elements is left out.
     void addSubmenus(const std::vector<Submenu>& submenus, bool condition = true);
+    // Titled submenus, each holding titled submenus of rows; empty ones are left out at either depth.
+    struct SubmenuOfSubmenus {
+        Foundation::String title;
+        std::vector<Submenu> submenus;
+    };
+    void addSubmenus(const std::vector<SubmenuOfSubmenus>& submenus);
+    // One group: a submenu, then elements after it.
+    void addSubmenuFollowedBy(const Submenu& submenu, const Row& elements);
     // Every category, by group, the current one marked; choosing one yields changeItemCategory.
     void addEntryCategoryMenu(EntryCategory currentlySelectedCategory);
     // The same inside a submenu titled "Category"; several items' categories are marked as mixed.
@@ -104,6 +112,8 @@ public:
 
 private:
     std::shared_ptr<UIKit::UIMenuElement> makeElement(const Element& element) const;
+    // None when it has no elements.
+    std::shared_ptr<UIKit::UIMenu> makeSubmenu(const Submenu& submenu) const;
     std::vector<std::shared_ptr<UIKit::UIMenuElement>> categorySections(const std::set<EntryCategory>& selected) const;
 
     OnSelection m_onSelection;

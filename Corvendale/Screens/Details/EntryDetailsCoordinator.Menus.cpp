@@ -453,23 +453,23 @@ void EntryDetailsCoordinator::changeFieldTypeMenu(const MenuSource& menuSource, 
     const auto* field = menuSource.as<MenuSource::CustomField>();
     if (!field)
         return;
-    std::vector<MenuBuilder::Submenu> insertions {{String("Add Field Above"), {}}, {String("Add Field Below"), {}}};
+    // Above and below, a submenu per group of the categories this program can add.
+    std::vector<MenuBuilder::SubmenuOfSubmenus> insertions {{String("Add Field Above"), {}}, {String("Add Field Below"), {}}};
     for (auto group : Shared::EntryFieldCategoryGroup::allCases()) {
-        MenuBuilder::Row above;
-        MenuBuilder::Row below;
+        MenuBuilder::Submenu above {Shared::EntryFieldCategoryGroup::titleText(group), {{}}};
+        MenuBuilder::Submenu below {Shared::EntryFieldCategoryGroup::titleText(group), {{}}};
         for (auto category : Shared::EntryFieldCategoryGroup::categories(group, dependencies().appExecutionContext)) {
-            above.push_back(MenuAction::addFieldAbove(field->id, category));
-            below.push_back(MenuAction::addFieldBelow(field->id, category));
+            above.rows.front().push_back(MenuAction::addFieldAbove(field->id, category));
+            below.rows.front().push_back(MenuAction::addFieldBelow(field->id, category));
         }
-        insertions[0].rows.push_back(std::move(above));
-        insertions[1].rows.push_back(std::move(below));
+        insertions[0].submenus.push_back(std::move(above));
+        insertions[1].submenus.push_back(std::move(below));
     }
-    builder.addSubmenus(insertions, true);
+    builder.addSubmenus(insertions);
     MenuBuilder::Submenu changeType {String("Change Field Type"), {{}}};
     for (auto category : Shared::allEntryFieldCategories())
         changeType.rows.front().push_back(MenuBuilder::Element::action(MenuAction::changeFieldType(category), category == field->category));
-    builder.addSubmenus({changeType}, true);
-    builder.add(MenuAction(Kind::fieldEditingMode), true);
+    builder.addSubmenuFollowedBy(changeType, {MenuAction(Kind::fieldEditingMode)});
     builder.add(MenuAction(Kind::deleteField), true);
 }
 

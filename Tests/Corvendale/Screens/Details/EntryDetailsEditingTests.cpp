@@ -6,7 +6,10 @@
 #include "Basalwork/Interface/AlertController.hpp"
 
 #include "Platform/UIKit/UIKeyModifierFlags.hpp"
+#include "Platform/UIKit/UIMenu.hpp"
 #include "Platform/UIKit/UIPasteboard.hpp"
+
+#include <algorithm>
 
 using Foundation::String;
 
@@ -115,6 +118,39 @@ TEST_F(EntryDetailsEditingTests, AnItemEditedThroughTheScreenIsStoredExactlyAsEd
     ASSERT_FALSE(saved.passwordHistory.empty());
     EXPECT_EQ(saved.passwordHistory.front().text, "old-password");
     EXPECT_EQ(coordinator->syncRequests, 1);
+}
+
+TEST_F(EntryDetailsEditingTests, ACustomFieldsMenuAddsFieldsByGroupAndKeepsChangingTheTypeBesideRearranging)
+{
+    // A blank section holds one text field.
+    auto mail = addItem("Mail", "", [](auto& context, const String& id) { context.insertSectionBelow(-1, Shared::Entry::Section::Template::blank, id); });
+    view(mail);
+    tap("Edit");
+    ASSERT_TRUE(coordinator->state().is<State::Editing>());
+    const Shared::Entry::Field::ID first {0, 0};
+    ASSERT_EQ(categories(edited(), 0), std::vector<Category> {Category::text});
+
+    auto menu = coordinator->menu(MenuSource::customField(first, Category::text));
+    ASSERT_TRUE(menu);
+    // Each group of the menu, by the titles of what it holds.
+    std::vector<std::vector<std::string>> groups;
+    for (const auto& section : menu->children())
+        if (auto group = std::dynamic_pointer_cast<UIKit::UIMenu>(section)) {
+            groups.emplace_back();
+            for (const auto& child : group->children())
+                groups.back().push_back(child->title().utf8());
+        }
+    const std::vector<std::string> fieldGroups {"Add Field Above", "Add Field Below"};
+    const std::vector<std::string> typeGroup {"Change Field Type", "Edit Fields"};
+    EXPECT_NE(std::find(groups.begin(), groups.end(), fieldGroups), groups.end());
+    EXPECT_NE(std::find(groups.begin(), groups.end(), typeGroup), groups.end()) << "rearranging sits beside the type";
+    EXPECT_EQ(groups.back(), std::vector<std::string> {"Delete Field"});
+
+    chooseInRowMenu(MenuSource::customField(first, Category::text), {"Add Field Above", "Secrets", "Password"});
+    driver.wait(0.5);
+    chooseInRowMenu(MenuSource::customField({0, 1}, Category::text), {"Add Field Below", "Contact", "Email"});
+    driver.wait(0.5);
+    EXPECT_EQ(categories(edited(), 0), (std::vector<Category> {Category::password, Category::text, Category::email}));
 }
 
 TEST_F(EntryDetailsEditingTests, CopyingASecretMarksItSensitiveAndItClearsAfterTheChosenTime)
