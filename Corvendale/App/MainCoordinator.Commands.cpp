@@ -9,6 +9,7 @@
 
 #include "Shared/Model/Entry.Filter.hpp"
 #include "Shared/Model/Entry.SystemField.hpp"
+#include "Shared/Model/Entry.LabeledText.hpp"
 #include "Shared/Model/Entry.hpp"
 #include "Shared/Model/Settings.Auth.hpp"
 #include "Shared/Model/TOTP.hpp"
@@ -28,6 +29,7 @@
 #include "Platform/UIKit/UICommand.hpp"
 #include "Platform/UIKit/UIKeyCommand.hpp"
 #include "Platform/UIKit/UIKeyModifierFlags.hpp"
+#include "Platform/UIKit/UIMenuController.hpp"
 #include "Platform/UIKit/UIPress.hpp"
 #include "Platform/UIKit/UITableView.hpp"
 #include "Platform/UIKit/UITextField.hpp"
@@ -147,20 +149,44 @@ public:
         const auto* entry = idle() && details().is<DetailsState::Viewing>() ? single() : nullptr;
         return entry && !entry->isTrashed();
     }
-    bool copyUsernameRule()
+    // The system's edit menu copies what is selected in a text, never an item's secret.
+    static bool fromEditMenu(const Sender& sender) { return std::dynamic_pointer_cast<UIKit::UIMenuController>(sender) != nullptr; }
+    bool copyUsernameRule(const Sender& sender)
     {
-        const auto* entry = idle() ? single() : nullptr;
+        const auto* entry = idle() && !fromEditMenu(sender) ? single() : nullptr;
         return entry && entry->copyableUsername();
     }
-    bool copyPasswordRule()
+    bool copyPasswordRule(const Sender& sender)
     {
-        const auto* entry = idle() ? single() : nullptr;
+        const auto* entry = idle() && !fromEditMenu(sender) ? single() : nullptr;
         return entry && entry->firstCopyablePassword();
     }
-    bool copyOneTimePasswordRule()
+    bool copyOneTimePasswordRule(const Sender& sender)
     {
-        const auto* entry = idle() ? single() : nullptr;
+        const auto* entry = idle() && !fromEditMenu(sender) ? single() : nullptr;
         return entry && entry->firstCopyableOneTimePassword(Foundation::Date::now());
+    }
+    // "Copy " and the label the selected item gives its first copyable password.
+    std::optional<Foundation::String> copyPasswordTitle()
+    {
+        const auto* entry = single();
+        auto labeled = entry ? Shared::labeledFirstCopyablePassword(*entry) : std::nullopt;
+        return labeled ? std::optional(Foundation::String("Copy ") + labeled->label) : std::nullopt;
+    }
+    // "Show ", that label and " in Large Viewer", when the details show the selected item.
+    std::optional<Foundation::String> largePasswordTitle() const
+    {
+        const auto entry = largeViewerEntry();
+        auto labeled = entry ? Shared::labeledFirstCopyablePassword(*entry) : std::nullopt;
+        return labeled ? std::optional(Foundation::String("Show ") + labeled->label + Foundation::String(" in Large Viewer")) : std::nullopt;
+    }
+    bool saveRule() const
+    {
+        if (!idle() || !details().is<DetailsState::Editing>())
+            return false;
+        // An item in the trash takes no edits, so it has none to save.
+        auto entry = details().entry();
+        return entry && !entry->isTrashed();
     }
     // The shown item for the large-type viewer, when exactly one is selected and the details show it.
     std::optional<Shared::Entry> largeViewerEntry() const
@@ -236,11 +262,11 @@ const std::vector<MainCoordinator::Commands::Command>& MainCoordinator::Commands
              if (c.idle())
                  c.m.presentRemoveTagsFromAllItems(true);
          }},
-        {"handleCopyUsernameCommand:", [](Commands& c, const Sender&) { return c.copyUsernameRule(); },
+        {"handleCopyUsernameCommand:", [](Commands& c, const Sender& sender) { return c.copyUsernameRule(sender); },
          [](Commands& c, const Sender&) { c.m.copyUsername(*c.firstSelectedID()); }},
-        {"handleCopyPasswordCommand:", [](Commands& c, const Sender&) { return c.copyPasswordRule(); },
+        {"handleCopyPasswordCommand:", [](Commands& c, const Sender& sender) { return c.copyPasswordRule(sender); },
          [](Commands& c, const Sender&) { c.m.copyPassword(*c.firstSelectedID()); }},
-        {"handleCopyOneTimePasswordCommand:", [](Commands& c, const Sender&) { return c.copyOneTimePasswordRule(); },
+        {"handleCopyOneTimePasswordCommand:", [](Commands& c, const Sender& sender) { return c.copyOneTimePasswordRule(sender); },
          [](Commands& c, const Sender&) { c.m.copyOneTimePassword(*c.firstSelectedID()); }},
         {"handleLargePasswordCommand:", [](Commands& c, const Sender&) { return c.largePasswordRule(); },
          [](Commands& c, const Sender&) { c.m.presentLargeFirstCopyablePassword(c.largeViewerEntry()->id, true); }},
@@ -252,8 +278,7 @@ const std::vector<MainCoordinator::Commands::Command>& MainCoordinator::Commands
          [](Commands& c, const Sender&) { c.m.openInBrowser(*c.firstSelectedID(), true); }},
         {"handleEditSelectedItemCommand", [](Commands& c, const Sender&) { return c.editRule(); },
          [](Commands& c, const Sender&) { c.m.m_entryDetailsCoordinator->transitionToEdit(*c.firstSelectedID(), true, std::nullopt, true); }},
-        {"handleSaveSelectedItemCommand",
-         [](Commands& c, const Sender&) { return c.idle() && c.details().is<DetailsState::Editing>() && c.details().entry().has_value(); },
+        {"handleSaveSelectedItemCommand", [](Commands& c, const Sender&) { return c.saveRule(); },
          [](Commands& c, const Sender&) { c.m.m_entryDetailsCoordinator->didSelectDone(*c.m.m_entryDetailsCoordinator->entryDetailsVC()->headerV()); }},
         {"handleShowHidePasswordHistoryCommandWithSender:", [](Commands& c, const Sender&) { return c.historyRule(); },
          [](Commands& c, const Sender&) {
@@ -373,30 +398,24 @@ bool MainCoordinator::canPerformAction(Selector action, const Sender& sender)
 {
     if (const auto* command = Commands::find(action)) {
         Commands facts(*this);
-        return command->rule(facts, sender);
+        // The copy commands are enabled as for the menu bar; only the handler minds who sent them.
+        const bool isCopy = action == Selector("handleCopyUsernameCommand:") || action == Selector("handleCopyPasswordCommand:")
+            || action == Selector("handleCopyOneTimePasswordCommand:");
+        return command->rule(facts, isCopy ? nullptr : sender);
     }
     return CoordinatingSplitViewController::canPerformAction(action, sender);
 }
-
-namespace {
-
-Foundation::String largePasswordTitle()
-{
-    return Foundation::String("Show ") + Shared::EntrySystemField::titleText(Shared::EntrySystemField::ID::password) + Foundation::String(" in Large Viewer");
-}
-
-} // namespace
 
 void MainCoordinator::validate(const std::shared_ptr<UIKit::UICommand>& command)
 {
     Commands facts(*this);
     const auto action = command->action();
     if (action == Selector("handleCopyPasswordCommand:")) {
-        if (const auto* entry = facts.single(); entry && entry->firstCopyablePassword())
-            command->setTitle(Foundation::String("Copy ") + Shared::EntrySystemField::titleText(Shared::EntrySystemField::ID::password));
+        if (auto title = facts.copyPasswordTitle())
+            command->setTitle(*title);
     } else if (action == Selector("handleLargePasswordCommand:")) {
-        if (facts.largePasswordRule())
-            command->setTitle(largePasswordTitle());
+        if (auto title = facts.largePasswordTitle())
+            command->setTitle(*title);
     } else if (action == Selector("handleShowHidePasswordHistoryCommandWithSender:")) {
         if (isShowingPasswordHistory())
             command->setTitle(Foundation::String("Hide Password History"));
@@ -429,16 +448,14 @@ std::optional<std::vector<std::shared_ptr<UIKit::UIKeyCommand>>> MainCoordinator
     };
     if (facts.editRule())
         commands.push_back(titled("Edit", "E", Flags::command(), "handleEditSelectedItemCommand"));
-    if (facts.copyPasswordRule()) {
-        auto title = Foundation::String("Copy ") + Shared::EntrySystemField::titleText(Shared::EntrySystemField::ID::password);
-        commands.push_back(Foundation::make<UIKeyCommand>(title, Selector("handleCopyPasswordCommand:"), Foundation::String("C"),
+    if (auto title = facts.copyPasswordRule(nullptr) ? facts.copyPasswordTitle() : std::nullopt)
+        commands.push_back(Foundation::make<UIKeyCommand>(*title, Selector("handleCopyPasswordCommand:"), Foundation::String("C"),
                                                           Flags::command() | Flags::shift()));
-    }
-    if (facts.copyOneTimePasswordRule())
+    if (facts.copyOneTimePasswordRule(nullptr))
         commands.push_back(
             titled("Copy One-Time Password", "C", Flags::command() | Flags::alternate() | Flags::shift(), "handleCopyOneTimePasswordCommand:"));
-    if (facts.largePasswordRule())
-        commands.push_back(Foundation::make<UIKeyCommand>(largePasswordTitle(), Selector("handleLargePasswordCommand:"), Foundation::String("L"),
+    if (auto title = facts.largePasswordRule() ? facts.largePasswordTitle() : std::nullopt)
+        commands.push_back(Foundation::make<UIKeyCommand>(*title, Selector("handleLargePasswordCommand:"), Foundation::String("L"),
                                                           Flags::command() | Flags::shift()));
     if (facts.largeOneTimePasswordRule())
         commands.push_back(titled("Show One-Time Password in Large Viewer", "L", Flags::command() | Flags::alternate() | Flags::shift(),

@@ -14,6 +14,7 @@
 
 #include "Shared/Model/AuthenticationState.hpp"
 #include "Shared/Model/Entry.SystemField.hpp"
+#include "Shared/Model/Entry.LabeledText.hpp"
 #include "Shared/Model/Entry.hpp"
 #include "Shared/Model/Settings.Auth.hpp"
 #include "Shared/Model/Settings.Clipboard.hpp"
@@ -25,6 +26,7 @@
 #include "Shared/Stores/AuthenticationStore.hpp"
 #include "Shared/Stores/PreferenceStore.hpp"
 #include "Shared/Stores/RecordStore.EditingContext.hpp"
+#include "Shared/Stores/RecordStoreError.hpp"
 #include "Shared/Stores/RecordStore.hpp"
 #include "Shared/Transfer/URL.hpp"
 
@@ -185,6 +187,22 @@ void MainCoordinator::startSync()
 {
     if (const auto& sync = dependencies().syncCoordinator)
         sync->sync();
+}
+
+std::function<void()> MainCoordinator::followUpOfUnexpectedError(const Foundation::Error& error)
+{
+    const auto* recordStoreError = dynamic_cast<const Shared::RecordStoreError*>(&error);
+    if (!recordStoreError || !recordStoreError->isResolvableBySync())
+        return nullptr;
+    std::weak_ptr<MainCoordinator> weak = sharedSelf(this);
+    return [weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->startSync();
+        const auto& list = self->m_entriesCoordinator;
+        list->presentSyncStatus(list->entriesVC()->syncStatusIndicator(), true);
+    };
 }
 
 void MainCoordinator::focusList()
@@ -488,17 +506,15 @@ std::optional<Shared::Entry> MainCoordinator::lookUp(const Foundation::String& e
 void MainCoordinator::copyUsername(const Foundation::String& ofEntryWithID)
 {
     auto entry = lookUp(ofEntryWithID, "copyUsername(ofEntryWithID:)");
-    using ID = Shared::EntrySystemField::ID;
-    if (entry)
-        copy(Shared::EntrySystemField::titleText(ID::username), entry->copyableUsername(), false);
+    if (auto labeled = entry ? Shared::labeledCopyableUsername(*entry) : std::nullopt)
+        copy(labeled->label, labeled->text, false);
 }
 
 void MainCoordinator::copyPassword(const Foundation::String& ofEntryWithID)
 {
     auto entry = lookUp(ofEntryWithID, "copyPassword(ofEntryWithID:)");
-    using ID = Shared::EntrySystemField::ID;
-    if (entry)
-        copy(Shared::EntrySystemField::titleText(ID::password), entry->firstCopyablePassword(), true);
+    if (auto labeled = entry ? Shared::labeledFirstCopyablePassword(*entry) : std::nullopt)
+        copy(labeled->label, labeled->text, true);
 }
 
 // --- Tags -----------------------------------------------------------------------------------------------
@@ -534,8 +550,8 @@ void MainCoordinator::presentRemoveTagsFromAllItems(bool animated)
 void MainCoordinator::copyOneTimePassword(const Foundation::String& ofEntryWithID)
 {
     auto entry = lookUp(ofEntryWithID, "copyOneTimePassword(ofEntryWithID:)");
-    if (entry)
-        copy(Foundation::String("One-Time Password"), entry->firstCopyableOneTimePassword(Foundation::Date::now()), true);
+    if (auto labeled = entry ? Shared::labeledFirstCopyableOneTimePassword(*entry, Foundation::Date::now()) : std::nullopt)
+        copy(labeled->label, labeled->text, true);
 }
 
 // --- Import, export and backup pages --------------------------------------------------------------------

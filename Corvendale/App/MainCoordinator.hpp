@@ -212,6 +212,8 @@ protected:
     virtual void startObserving();
     // The list's selection is cleared without touching the details.
     virtual void resetListSelection();
+    // A record-store error that a sync may mend: the alert's "OK" starts one and shows its status.
+    std::function<void()> followUpOfUnexpectedError(const Foundation::Error& error) override;
 
 private:
     class Commands;

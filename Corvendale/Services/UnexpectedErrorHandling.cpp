@@ -24,7 +24,10 @@ void UnexpectedErrorHandling::handleUnexpectedError(const Foundation::Error& err
             store->track(Metricove::AnalyticsEvent::error(error, function));
     auto alert = Foundation::make<Basalwork::AlertController>(Foundation::String(alertTitle), Foundation::String(alertMessage),
                                                              UIKit::UIAlertController::Style::alert);
-    alert->addAction(Foundation::make<UIKit::UIAlertAction>(Foundation::String("OK"), UIKit::UIAlertAction::Style::default_, nullptr));
+    UIKit::UIAlertAction::Handler handler;
+    if (auto followUp = followUpOfUnexpectedError(error))
+        handler = [followUp = std::move(followUp)](const std::shared_ptr<UIKit::UIAlertAction>&) { followUp(); };
+    alert->addAction(Foundation::make<UIKit::UIAlertAction>(Foundation::String("OK"), UIKit::UIAlertAction::Style::default_, handler));
     presentViewController(alert, animated, nullptr);
 }
 

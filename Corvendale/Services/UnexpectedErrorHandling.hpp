@@ -33,6 +33,10 @@ public:
 
     // `function` names the operation in which the error arrived, as its signature.
     void handleUnexpectedError(const Foundation::Error& error, const Foundation::String& function, bool animated = true);
+
+protected:
+    // What the alert's "OK" goes on to do for this error; nothing unless a screen says otherwise.
+    virtual std::function<void()> followUpOfUnexpectedError(const Foundation::Error&) { return nullptr; }
 };
 
 } // namespace Corvendale

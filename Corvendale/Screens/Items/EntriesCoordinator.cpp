@@ -475,12 +475,17 @@ bool EntriesCoordinator::isBeingDisplayedInExpandedSplitView(Shared::EntriesVC&)
 
 void EntriesCoordinator::didSelectSyncStatusIndicator(const std::shared_ptr<UIKit::UIView>& sourceView, Shared::EntriesVC&)
 {
+    presentSyncStatus(sourceView, true);
+}
+
+void EntriesCoordinator::presentSyncStatus(const std::shared_ptr<UIKit::UIView>& sourceView, bool animated)
+{
     const auto& services = dependencies();
     if (!services.syncCoordinator)
         return;
     auto pop = Foundation::make<SyncStatusC>(sourceView, std::static_pointer_cast<SyncStatusCDelegate>(sharedSelf(this)), services.syncCoordinator,
                                              services.authenticationStore);
-    present(pop, true);
+    present(pop, animated);
 }
 
 void EntriesCoordinator::didSelectSettings(const std::shared_ptr<UIKit::UIView>&, Shared::EntriesVC&)

@@ -1,5 +1,8 @@
 #include "Tests/Corvendale/App/MainCoordinatorFixture.hpp"
 
+#include "Corvendale/App/InAppNotificationV.hpp"
+#include "Corvendale/App/InAppNotificationVC.hpp"
+
 #include "Shared/Model/Entry.Filter.hpp"
 #include "Shared/Model/Entry.hpp"
 #include "Shared/Model/Settings.Auth.hpp"
@@ -12,6 +15,9 @@
 #include "Platform/UIKit/UIKeyCommand.hpp"
 #include "Platform/UIKit/UIKeyModifierFlags.hpp"
 #include "Platform/UIKit/UIKeyboardHIDUsage.hpp"
+#include "Platform/UIKit/UILabel.hpp"
+#include "Platform/UIKit/UIMenuController.hpp"
+#include "Platform/UIKit/UIPasteboard.hpp"
 #include "Platform/UIKit/UIPress.hpp"
 #include "Platform/UIKit/UITextField.hpp"
 #include "Platform/UIKit/UIViewController.hpp"
@@ -201,6 +207,35 @@ TEST_F(MainCoordinatorCommands, EditingTakesTheEditKeyAwayAndOffersSave)
     settle();
     EXPECT_EQ(entry(a)->title, String("Alpha Two"));
     EXPECT_FALSE(details().isEditingCase());
+}
+
+TEST_F(MainCoordinatorCommands, TheCopyCommandsNameTheItemsOwnLabelAndIgnoreTheEditMenu)
+{
+    auto wifi = SharedTests::addEntry(*store, "Router", "", [](auto& context, const String& id) {
+        auto section = context.insertSectionBelow(-1, Shared::Entry::Section::Template::blank, id);
+        auto field = context.appendField(section, Shared::EntryFieldCategory::password, id);
+        context.setText("router-key", field, id);
+        context.setFieldTitle(String("Wi-Fi Key"), field, id);
+    });
+    show();
+    select({wifi});
+    EXPECT_EQ(validatedTitle("handleCopyPasswordCommand:", "Copy Password"), String("Copy Wi-Fi Key"));
+    EXPECT_EQ(validatedTitle("handleLargePasswordCommand:", "Show Password in Large Viewer"), String("Show Wi-Fi Key in Large Viewer"));
+    std::vector<String> titles;
+    for (const auto& command : coordinator->keyCommands().value_or(std::vector<std::shared_ptr<UIKit::UIKeyCommand>> {}))
+        titles.push_back(command->title());
+    EXPECT_NE(std::ranges::find(titles, String("Copy Wi-Fi Key")), titles.end());
+    EXPECT_NE(std::ranges::find(titles, String("Show Wi-Fi Key in Large Viewer")), titles.end());
+
+    const auto& editMenu = UIKit::UIMenuController::shared();
+    UIKit::UIPasteboard::general()->setString(String("before"));
+    EXPECT_TRUE(coordinator->canPerformAction(Selector("handleCopyPasswordCommand:"), editMenu)) << "enabled as in the menu bar";
+    EXPECT_FALSE(coordinator->perform(Selector("handleCopyPasswordCommand:"), editMenu));
+    EXPECT_EQ(UIKit::UIPasteboard::general()->string(), String("before")) << "the edit menu copies no item's secret";
+    EXPECT_TRUE(coordinator->perform(Selector("handleCopyPasswordCommand:")));
+    EXPECT_EQ(UIKit::UIPasteboard::general()->string(), String("router-key"));
+    const auto& banner = delegate->banners->inAppNotificationVC();
+    EXPECT_EQ(banner->inAppNotificationV()->titleLabel()->text(), String("Copied Wi-Fi Key"));
 }
 
 std::vector<std::shared_ptr<UIKit::UIPress>> optionPress()

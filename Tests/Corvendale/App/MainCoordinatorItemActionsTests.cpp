@@ -2,23 +2,28 @@
 
 #include "Corvendale/Screens/Details/EntryDetailsCoordinator.hpp"
 #include "Corvendale/Screens/Items/EntrySelectionC.hpp"
+#include "Corvendale/Screens/Items/SyncStatusC.hpp"
 
 #include "Shared/Model/Entry.Filter.hpp"
 #include "Shared/Model/Entry.SystemField.hpp"
 #include "Shared/Model/Entry.hpp"
 
 #include "Shared/Stores/AuthenticationStore.hpp"
+#include "Shared/Stores/RecordStoreError.hpp"
 
 #include "Tests/Support/MainLoop.hpp"
 
 #include "Platform/CoreData/NSManagedObjectContext.hpp"
 #include "Platform/Foundation/Date.hpp"
+#include "Platform/Foundation/Notification.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/Thread.hpp"
 #include "Platform/Foundation/URL.hpp"
 #include "Platform/UIKit/UIAlertAction.hpp"
 #include "Platform/UIKit/UIAlertController.hpp"
 #include "Platform/UIKit/UIApplication.hpp"
+#include "Platform/UIKit/UIButton.hpp"
+#include "Platform/UIKit/UIPopoverPresentationController.hpp"
 #include "Platform/UIKit/UITextField.hpp"
 #include "Platform/UIKit/UIViewController.hpp"
 
@@ -313,6 +318,46 @@ TEST_F(MainCoordinatorItemActions, OpeningTheWebsiteOfAnItemWithoutOneDoesNothin
     EXPECT_EQ(application->openedURLs().size(), before);
     coordinator->didSelectReplaceExistingDataWithiCloudData(*coordinator->entriesCoordinator());
     EXPECT_EQ(delegate->replaceRequests, 1) << "passed up to the scene";
+}
+
+TEST_F(MainCoordinatorItemActions, AfterOopsForARecordSyncMayMendTheOKStartsASyncAndShowsItsStatus)
+{
+    show();
+    const auto& services = CorvendaleTests::inMemoryDependencies();
+    int syncStatusChanges = 0;
+    auto token = services.notificationCenter->addObserver(SyncCoordinator::syncCoordinatorDidUpdateSyncStatus(), nullptr, nullptr,
+                                                          [&](const Foundation::Notification&) { ++syncStatusChanges; });
+    // Each error, then whether its "OK" syncs: the ones a fetch may bring back or mend.
+    using E = Shared::RecordStoreError;
+    const std::vector<std::pair<E, bool>> errors {
+        {E::entryNotFound("a"), true},   {E::fieldNotFound("a"), false},          {E::attachmentNotFound("a"), true},
+        {E::sectionNotFound("a"), false}, {E::vaultNotFound("v"), true},          {E::unsupportedStoreVersion(9), false},
+        {E::recordNotFound("r"), true},  {E::multipleRecordsUsingTheSameID("a"), true}, {E::vaultLocked(), false},
+        {E::storeNotLoaded(), false},    {E::noChanges(), false},
+    };
+    for (const auto& [error, syncs] : errors) {
+        SCOPED_TRACE(error.description());
+        coordinator->handleUnexpectedError(error, "test", false);
+        auto alert = std::dynamic_pointer_cast<UIKit::UIAlertController>(coordinator->presentedViewController());
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->title(), std::optional<String>("Oops!"));
+        ASSERT_EQ(alert->actions().size(), 1u);
+        syncStatusChanges = 0;
+        alert->choose(alert->actions().front());
+        driver.wait(1);
+        settle();
+        EXPECT_EQ(coordinator->presentedViewController(), nullptr);
+        const auto& list = coordinator->entriesCoordinator();
+        auto pop = std::dynamic_pointer_cast<SyncStatusC>(list->presentedViewController());
+        EXPECT_EQ(pop != nullptr, syncs);
+        EXPECT_EQ(syncStatusChanges > 0, syncs);
+        if (pop) {
+            EXPECT_EQ(pop->popoverPresentationController()->sourceView().get(), list->entriesVC()->syncStatusIndicator().get());
+            list->dismiss(false);
+            settle();
+        }
+    }
+    services.notificationCenter->removeObserver(token);
 }
 
 } // namespace
