@@ -1,7 +1,11 @@
 #include "Platform/UIKit/UISearchBar.hpp"
 
 #include "Platform/UIKit/UIButton.hpp"
+#include "Platform/UIKit/UIControl.Event.hpp"
+#include "Platform/UIKit/UISearchBarDelegate.hpp"
 #include "Platform/UIKit/UISearchTextField.hpp"
+
+#include <algorithm>
 
 namespace UIKit {
 
@@ -27,6 +31,42 @@ void UISearchBar::initialize()
                 button->setIsEnabled(false);
         },
         UIControl::Event::editingDidEnd());
+
+    std::weak_ptr<UISearchBar> weak = sharedSelf(this);
+    auto tell = [weak](void (*report)(UISearchBarDelegate&, UISearchBar&)) {
+        return [weak, report] {
+            auto self = weak.lock();
+            if (auto delegate = self ? self->delegate() : nullptr)
+                report(*delegate, *self);
+        };
+    };
+    m_searchTextField->addAction(tell([](UISearchBarDelegate& delegate, UISearchBar& bar) { delegate.searchBarTextDidChange(bar, bar.text()); }),
+                                 UIControl::Event::editingChanged());
+    m_searchTextField->addAction(tell([](UISearchBarDelegate& delegate, UISearchBar& bar) { delegate.searchBarSearchButtonClicked(bar); }),
+                                 UIControl::Event::primaryActionTriggered());
+    m_searchTextField->addAction(tell([](UISearchBarDelegate& delegate, UISearchBar& bar) { delegate.searchBarTextDidBeginEditing(bar); }),
+                                 UIControl::Event::editingDidBegin());
+    m_searchTextField->addAction(tell([](UISearchBarDelegate& delegate, UISearchBar& bar) { delegate.searchBarTextDidEndEditing(bar); }),
+                                 UIControl::Event::editingDidEnd());
+    m_cancelButton->addAction(tell([](UISearchBarDelegate& delegate, UISearchBar& bar) { delegate.searchBarCancelButtonClicked(bar); }),
+                              UIControl::Event::primaryActionTriggered());
+}
+
+CGSize UISearchBar::intrinsicContentSize() const
+{
+    return {noIntrinsicMetric, m_searchTextField->intrinsicContentSize().height};
+}
+
+void UISearchBar::layoutSubviews()
+{
+    UIView::layoutSubviews();
+    auto bounds = this->bounds();
+    CGFloat buttonWidth = 0;
+    if (m_showsCancelButton) {
+        buttonWidth = std::min(m_cancelButton->intrinsicContentSize().width, bounds.size.width);
+        m_cancelButton->setFrame({bounds.origin.x + bounds.size.width - buttonWidth, bounds.origin.y, buttonWidth, bounds.size.height});
+    }
+    m_searchTextField->setFrame({bounds.origin.x, bounds.origin.y, bounds.size.width - buttonWidth, bounds.size.height});
 }
 
 void UISearchBar::setShowsCancelButton(bool shows, bool)
@@ -35,6 +75,7 @@ void UISearchBar::setShowsCancelButton(bool shows, bool)
         m_cancelButton->setIsEnabled(true);
     m_showsCancelButton = shows;
     m_cancelButton->setIsHidden(!shows);
+    setNeedsLayout();
 }
 
 const Foundation::String& UISearchBar::text() const

@@ -229,9 +229,7 @@ void EntriesVC::handleEscape()
 {
     if (m_searchField && !m_searchField->text().isEmpty()) {
         m_searchField->setText(String());
-        searchTextDidChange();
-        if (auto delegate = this->delegate())
-            delegate->didUpdateSearchText(*this);
+        searchTextWasReplaced();
     }
 }
 

@@ -23,6 +23,9 @@
 #include "Platform/UIKit/UIStackView.hpp"
 #include "Platform/UIKit/TextGrid.hpp"
 #include "Platform/UIKit/UITableView.hpp"
+#include "Platform/UIKit/UISearchBar.hpp"
+#include "Platform/UIKit/UISearchBarDelegate.hpp"
+#include "Platform/UIKit/UISearchTextField.hpp"
 #include "Platform/UIKit/UITextField.hpp"
 
 #include <algorithm>
@@ -137,7 +140,8 @@ void EntriesVC::loadView()
     m_pickerLabel->setNumberOfLines(0);
     m_pickerLabel->setIsHidden(true);
 
-    m_searchField = Foundation::make<UIKit::UITextField>();
+    m_searchBar = Foundation::make<UIKit::UISearchBar>();
+    m_searchField = m_searchBar->searchTextField();
     m_searchField->setPlaceholder(String("Search"));
     m_searchField->setAccessibilityIdentifier(String("EntriesVC.search"));
     m_searchField->addAction(
@@ -238,7 +242,7 @@ void EntriesVC::loadView()
     column->setAxis(UIKit::NSLayoutConstraint::Axis::vertical);
     column->setFrame(view->bounds());
     column->setAutoresizingMask(UIKit::UIView::AutoresizingMask::flexibleWidth() | UIKit::UIView::AutoresizingMask::flexibleHeight());
-    for (const auto& part : std::initializer_list<std::shared_ptr<UIKit::UIView>> {header, m_pickerLabel, m_searchField, m_emptyLabel, m_tableView,
+    for (const auto& part : std::initializer_list<std::shared_ptr<UIKit::UIView>> {header, m_pickerLabel, m_searchBar, m_emptyLabel, m_tableView,
                                                                                     m_editingControls})
         column->addArrangedSubview(part);
     view->addSubview(column);
@@ -420,9 +424,16 @@ void EntriesVC::setSearchText(const String& text)
     if (!isViewLoaded() || m_searchField->text() == text)
         return;
     m_searchField->setText(text);
+    searchTextWasReplaced();
+}
+
+void EntriesVC::searchTextWasReplaced()
+{
     searchTextDidChange();
     if (auto delegate = this->delegate())
         delegate->didUpdateSearchText(*this);
+    if (auto delegate = m_searchBar->delegate())
+        delegate->searchBarTextDidChange(*m_searchBar, m_searchField->text());
 }
 
 } // namespace Shared

@@ -30,6 +30,7 @@ class UIButton;
 class UILabel;
 class UIStackView;
 class UITableView;
+class UISearchBar;
 class UITextField;
 }
 
@@ -98,6 +99,8 @@ public:
 
     // The views a person or a test reaches.
     const std::shared_ptr<UIKit::UITableView>& tableView() const { return m_tableView; }
+    // The search bar, whose delegate is the list's owner, and the field inside it.
+    const std::shared_ptr<UIKit::UISearchBar>& searchBar() const { return m_searchBar; }
     const std::shared_ptr<UIKit::UITextField>& searchField() const { return m_searchField; }
     const std::shared_ptr<UIKit::UIButton>& titleButton() const { return m_titleButton; }
     const std::shared_ptr<UIKit::UIButton>& syncStatusIndicator() const { return m_syncStatusButton; }
@@ -154,6 +157,8 @@ private:
     // Whether the picker's list is narrowed to its site's items with that search text.
     bool narrowsToDomain(const Foundation::String& searchText) const;
     void searchTextDidChange();
+    // The text changed as if typed: the list searches, and its delegate and the search bar's are told.
+    void searchTextWasReplaced();
     // Hands a step to the worker (new items, when given, and the search text now in the field); its
     // result comes back on the main queue, one batch for the table.
     void submit(std::optional<EntriesVCItems> items);
@@ -229,6 +234,7 @@ private:
     std::shared_ptr<UIKit::UIButton> m_newItemButton;
     std::shared_ptr<UIKit::UIButton> m_cancelButton;
     std::shared_ptr<UIKit::UILabel> m_pickerLabel;
+    std::shared_ptr<UIKit::UISearchBar> m_searchBar;
     std::shared_ptr<UIKit::UITextField> m_searchField;
     std::shared_ptr<UIKit::UITableView> m_tableView;
     std::shared_ptr<UIKit::UILabel> m_emptyLabel;

@@ -25,6 +25,8 @@
 #include "Platform/Foundation/OperationQueue.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UIKit/UIActivityViewController.hpp"
+#include "Platform/UIKit/UISearchBar.hpp"
+#include "Platform/UIKit/UISearchTextField.hpp"
 #include "Platform/UIKit/UITextField.hpp"
 #include "Platform/UIKit/UIView.hpp"
 
@@ -74,6 +76,8 @@ const std::shared_ptr<EntriesCoordinator::SelectionCache>& EntriesCoordinator::s
 void EntriesCoordinator::viewDidLoad()
 {
     CoordinatingViewController::viewDidLoad();
+    m_entriesVC->loadViewIfNeeded();
+    m_entriesVC->searchBar()->setDelegate(std::static_pointer_cast<UIKit::UISearchBarDelegate>(sharedSelf(this)));
     updateView(false);
     registerForNotifications();
 }
@@ -301,14 +305,43 @@ Shared::EntriesVCItems EntriesCoordinator::entryIndices(const Shared::Entry::Fil
         [recordStore = dependencies().recordStore, filter, sortMethod] { return recordStore->sharedEntryIndices(filter, sortMethod); });
 }
 
-void EntriesCoordinator::didUpdateSearchText(Shared::EntriesVC&)
+void EntriesCoordinator::searchBarTextDidChange(UIKit::UISearchBar&, const Foundation::String&)
 {
     updateView(false);
     selectFirstEntryIfNeeded(true, false);
 }
 
-void EntriesCoordinator::didUpdate(const std::vector<Foundation::String>& selectedEntryIDs, bool, Shared::EntriesVC&)
+void EntriesCoordinator::searchBarSearchButtonClicked(UIKit::UISearchBar& searchBar)
 {
+    searchBar.searchTextField()->resignFirstResponder();
+}
+
+void EntriesCoordinator::searchBarCancelButtonClicked(UIKit::UISearchBar&)
+{
+    std::weak_ptr<EntriesCoordinator> weak = sharedSelf(this);
+    Foundation::DispatchQueue::main()->async([weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_entriesVC->setSearchText(Foundation::String());
+        self->m_entriesVC->searchField()->resignFirstResponder();
+        Foundation::DispatchQueue::main()->async([weak] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            // A field that takes the keyboard and goes at once leaves nothing of the list holding it.
+            auto catcher = Foundation::make<UIKit::UITextField>(UIKit::CGRect::zero());
+            self->view()->addSubview(catcher);
+            catcher->becomeFirstResponder();
+            catcher->removeFromSuperview();
+        });
+    });
+}
+
+void EntriesCoordinator::didUpdate(const std::vector<Foundation::String>& selectedEntryIDs, bool shouldUpdateDetails, Shared::EntriesVC&)
+{
+    if (!shouldUpdateDetails)
+        return;
     if (auto delegate = this->delegate())
         delegate->didUpdate(selectedEntryIDs, *this);
 }
@@ -490,10 +523,13 @@ void EntriesCoordinator::presentSyncStatus(const std::shared_ptr<UIKit::UIView>&
 
 void EntriesCoordinator::didSelectSettings(const std::shared_ptr<UIKit::UIView>&, Shared::EntriesVC&)
 {
-    if (const auto& field = m_entriesVC->searchField(); field && field->isFirstResponder())
-        field->resignFirstResponder();
-    if (auto delegate = this->delegate())
-        delegate->presentSettings(true);
+    auto delegate = this->delegate();
+    if (!delegate)
+        return;
+    // Whatever is being typed in either column ends before the settings cover it.
+    if (auto window = std::dynamic_pointer_cast<UIKit::UIViewController>(delegate))
+        Basalwork::endEditing(*window);
+    delegate->presentSettings(true);
 }
 
 void EntriesCoordinator::didSelectSelect(Shared::EntriesVC&)

@@ -11,6 +11,8 @@
 
 #include "Basalwork/Interface/CoordinatingViewController.hpp"
 
+#include "Platform/UIKit/UISearchBarDelegate.hpp"
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,6 +33,7 @@ class EntriesCoordinator : public Basalwork::CoordinatingViewController,
                            public UnexpectedErrorHandling,
                            public Shared::EntriesVCDelegate,
                            public SyncStatusCDelegate,
+                           public UIKit::UISearchBarDelegate,
                            public EntriesCoordinatorMenus::Host {
 public:
     using RecentCategoryFilters = EntriesCoordinatorRecentCategoryFilters;
@@ -70,6 +73,12 @@ public:
     void moveToTrash(const std::vector<Foundation::String>& entryIDs);
     void deletePermanently(const std::vector<Foundation::String>& entryIDs);
 
+    // UISearchBarDelegate: typing narrows the list and keeps an item selected beside the details; Return
+    // leaves the field; Cancel empties it and takes the keyboard away from it.
+    void searchBarTextDidChange(UIKit::UISearchBar& searchBar, const Foundation::String& searchText) override;
+    void searchBarSearchButtonClicked(UIKit::UISearchBar& searchBar) override;
+    void searchBarCancelButtonClicked(UIKit::UISearchBar& searchBar) override;
+
     // UnexpectedErrorHandling
     void presentViewController(const std::shared_ptr<UIKit::UIViewController>& viewController, bool animated,
                                std::function<void()> completion) override;
@@ -79,7 +88,8 @@ public:
     Shared::Settings::Items::SortMethod sortMethod(const Shared::Entry::Filter& filter, Shared::EntriesVC& entriesTVC) override;
     Shared::EntriesVCItems entryIndices(const Shared::Entry::Filter& filter, Shared::Settings::Items::SortMethod sortMethod,
                                                  Shared::EntriesVC& entriesTVC) override;
-    void didUpdateSearchText(Shared::EntriesVC& entriesTVC) override;
+    // The search bar tells its own changes (below).
+    void didUpdateSearchText(Shared::EntriesVC&) override {}
     void didUpdate(const std::vector<Foundation::String>& selectedEntryIDs, bool shouldUpdateDetails, Shared::EntriesVC& entriesTVC) override;
     std::shared_ptr<UIKit::UIMenu> contextMenu(const std::vector<Foundation::String>& entryIDs, const std::shared_ptr<UIKit::UIView>& sourceView,
                                                Shared::EntriesVC& entriesTVC) override;

@@ -13,12 +13,15 @@
 #include "Shared/Transfer/BackupStore.hpp"
 
 #include "Basalwork/Interface/UIPress.hpp"
+#include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/MethodTable.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/OperationQueue.hpp"
 #include "Platform/UIKit/UIKeyCommand.hpp"
 #include "Platform/UIKit/UIKeyModifierFlags.hpp"
+#include "Platform/UIKit/UISearchBar.hpp"
+#include "Platform/UIKit/UISearchTextField.hpp"
 #include "Platform/UIKit/UITextField.hpp"
 
 #include <mutex>
@@ -64,6 +67,8 @@ void EntrySelectionC::initialize()
 void EntrySelectionC::viewDidLoad()
 {
     CoordinatingViewController::viewDidLoad();
+    m_entriesVC->loadViewIfNeeded();
+    m_entriesVC->searchBar()->setDelegate(std::static_pointer_cast<UIKit::UISearchBarDelegate>(sharedSelf(this)));
     updateView(false);
     registerForNotifications();
 }
@@ -203,14 +208,29 @@ Shared::EntriesVCItems EntrySelectionC::entryIndices(const Shared::Entry::Filter
     });
 }
 
-void EntrySelectionC::didUpdateSearchText(Shared::EntriesVC&)
+void EntrySelectionC::searchBarTextDidChange(UIKit::UISearchBar&, const Foundation::String&)
 {
     updateView(false);
 }
 
-void EntrySelectionC::didUpdate(const std::vector<Foundation::String>& selectedEntryIDs, bool, Shared::EntriesVC&)
+void EntrySelectionC::searchBarSearchButtonClicked(UIKit::UISearchBar& searchBar)
 {
-    if (selectedEntryIDs.size() != 1)
+    searchBar.searchTextField()->resignFirstResponder();
+}
+
+void EntrySelectionC::searchBarCancelButtonClicked(UIKit::UISearchBar&)
+{
+    std::weak_ptr<EntrySelectionC> weak = sharedSelf(this);
+    Foundation::DispatchQueue::main()->async([weak] {
+        if (auto self = weak.lock())
+            self->m_entriesVC->searchField()->resignFirstResponder();
+    });
+}
+
+void EntrySelectionC::didUpdate(const std::vector<Foundation::String>& selectedEntryIDs, bool shouldUpdateDetails, Shared::EntriesVC&)
+{
+    // A selection still growing is no choice yet.
+    if (!shouldUpdateDetails || selectedEntryIDs.size() != 1)
         return;
     if (auto delegate = this->delegate())
         delegate->entrySelectionC(selectedEntryIDs.front(), m_otpAuthURL);

@@ -5,7 +5,9 @@
 #include "Shared/Screens/EntriesVCPickerDelegate.hpp"
 
 #include "Basalwork/Interface/CoordinatingViewController.hpp"
+
 #include "Platform/Foundation/URL.hpp"
+#include "Platform/UIKit/UISearchBarDelegate.hpp"
 
 #include <memory>
 #include <optional>
@@ -22,7 +24,10 @@ class EntrySelectionCDelegate;
 
 // Picks the existing item that receives a one-time-password setup link, or starts a new item for it.
 // The list is the main list's screen in its picker mode; everything else of the main list it leaves out.
-class EntrySelectionC : public Basalwork::CoordinatingViewController, public UnexpectedErrorHandling, public Shared::EntriesVCPickerDelegate {
+class EntrySelectionC : public Basalwork::CoordinatingViewController,
+                        public UnexpectedErrorHandling,
+                        public Shared::EntriesVCPickerDelegate,
+                        public UIKit::UISearchBarDelegate {
 public:
     std::shared_ptr<EntrySelectionCDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::shared_ptr<EntrySelectionCDelegate>& delegate) { m_delegate = delegate; }
@@ -62,7 +67,12 @@ public:
     Shared::Settings::Items::SortMethod sortMethod(const Shared::Entry::Filter& filter, Shared::EntriesVC& entriesTVC) override;
     Shared::EntriesVCItems entryIndices(const Shared::Entry::Filter& filter, Shared::Settings::Items::SortMethod sortMethod,
                                                  Shared::EntriesVC& entriesTVC) override;
-    void didUpdateSearchText(Shared::EntriesVC& entriesTVC) override;
+    // The search bar tells its own changes (below).
+    void didUpdateSearchText(Shared::EntriesVC&) override {}
+    // UISearchBarDelegate: typing searches every item; Return and Cancel leave the field as it is.
+    void searchBarTextDidChange(UIKit::UISearchBar& searchBar, const Foundation::String& searchText) override;
+    void searchBarSearchButtonClicked(UIKit::UISearchBar& searchBar) override;
+    void searchBarCancelButtonClicked(UIKit::UISearchBar& searchBar) override;
     void didUpdate(const std::vector<Foundation::String>& selectedEntryIDs, bool shouldUpdateDetails, Shared::EntriesVC& entriesTVC) override;
     void didRequestSearchFocus(Shared::EntriesVC& entriesTVC) override;
     void needsUpdate(Shared::EntriesVC&) override {}

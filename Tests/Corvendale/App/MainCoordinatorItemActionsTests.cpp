@@ -3,15 +3,20 @@
 #include "Corvendale/Screens/Details/EntryDetailsCoordinator.hpp"
 #include "Corvendale/Screens/Items/EntrySelectionC.hpp"
 #include "Corvendale/Screens/Items/SyncStatusC.hpp"
+#include "Corvendale/Screens/Settings/SettingsC.hpp"
 
 #include "Shared/Model/Entry.Filter.hpp"
 #include "Shared/Model/Entry.SystemField.hpp"
 #include "Shared/Model/Entry.hpp"
+#include "Shared/Screens/EntryDetailsVC.hpp"
+#include "Shared/Screens/Menu.Source.hpp"
 
 #include "Shared/Stores/AuthenticationStore.hpp"
 #include "Shared/Stores/RecordStoreError.hpp"
 
 #include "Tests/Support/MainLoop.hpp"
+
+#include "Basalwork/Interface/UIView.hpp"
 
 #include "Platform/CoreData/NSManagedObjectContext.hpp"
 #include "Platform/Foundation/Date.hpp"
@@ -358,6 +363,34 @@ TEST_F(MainCoordinatorItemActions, AfterOopsForARecordSyncMayMendTheOKStartsASyn
         }
     }
     services.notificationCenter->removeObserver(token);
+}
+
+TEST_F(MainCoordinatorItemActions, TheListsSettingsButtonEndsTheTypingInEitherColumnAndSettledSelectionsAloneReachTheDetails)
+{
+    auto a = add("Alpha");
+    auto b = add("Bravo");
+    show();
+    select({a});
+    coordinator->didSelectEdit(a, *coordinator->entriesCoordinator());
+    ASSERT_TRUE(details().is<State::Editing>());
+    window->layoutIfNeeded();
+    coordinator->entryDetailsCoordinator()->entryDetailsVC()->select(Shared::MenuSource::systemField(Shared::EntrySystemField::ID::title), false);
+    settle();
+    auto typing = std::dynamic_pointer_cast<UIKit::UITextField>(Basalwork::findFirstResponder(*window));
+    ASSERT_TRUE(typing) << "the item's title is being typed";
+    const auto& list = coordinator->entriesCoordinator();
+    list->didSelectSettings(nullptr, *list->entriesVC());
+    settle();
+    EXPECT_FALSE(typing->isFirstResponder());
+    EXPECT_TRUE(std::dynamic_pointer_cast<SettingsC>(coordinator->presentedViewController()));
+    coordinator->dismiss(false);
+    settle();
+
+    // A selection the list reports as still growing leaves the details as they are.
+    list->didUpdate({b}, false, *list->entriesVC());
+    EXPECT_EQ(details().entryID(), a);
+    list->didUpdate({b}, true, *list->entriesVC());
+    EXPECT_EQ(details().entryID(), b);
 }
 
 } // namespace

@@ -12,10 +12,14 @@
 #include "Shared/Stores/RecordStore.hpp"
 
 #include "Basalwork/Interface/AlertController.hpp"
+#include "Basalwork/Interface/UIView.hpp"
 #include "Platform/CoreData/NSManagedObjectContext.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/UIKit/UIActivityViewController.hpp"
 #include "Platform/UIKit/UIButton.hpp"
+#include "Platform/UIKit/UISearchBar.hpp"
+#include "Platform/UIKit/UISearchBarDelegate.hpp"
+#include "Platform/UIKit/UISearchTextField.hpp"
 #include "Platform/UIKit/UITableView.hpp"
 #include "Platform/UIKit/UITableView.Update.hpp"
 #include "Platform/UIKit/UITextField.hpp"
@@ -213,6 +217,37 @@ TEST_F(EntriesCoordinatorTests, TheSearchFieldTakesTheKeyboardOncePerUnlockWithI
     coordinator->autoSelectSearchIfNeeded();
     driver.settle();
     EXPECT_FALSE(field->isFirstResponder()) << "once per unlock";
+}
+
+TEST_F(EntriesCoordinatorTests, TheSearchBarNarrowsAsTypedReturnLeavesItAndCancelEmptiesItAndLetsGoOfTheKeyboard)
+{
+    auto mail = addItem("Mail");
+    auto bank = addItem("Bank");
+    auto coordinator = show();
+    const auto& list = coordinator->entriesVC();
+    const auto& bar = list->searchBar();
+    ASSERT_EQ(bar->delegate().get(), static_cast<UIKit::UISearchBarDelegate*>(coordinator.get()));
+    ASSERT_EQ(list->searchField(), bar->searchTextField());
+
+    list->focusSearch();
+    driver.type("ma");
+    driver.settle();
+    EXPECT_EQ(shown(*coordinator), std::vector<String> {mail});
+    EXPECT_EQ(coordinator->entriesVC()->config()->searchState.text, String("ma")) << "the list was configured anew";
+    // Return itself opens the selected item (the list's key); the bar's search button leaves the field.
+    coordinator->searchBarSearchButtonClicked(*bar);
+    EXPECT_FALSE(list->searchField()->isFirstResponder());
+    EXPECT_EQ(list->searchText(), String("ma"));
+
+    list->focusSearch();
+    coordinator->searchBarCancelButtonClicked(*bar);
+    EXPECT_EQ(list->searchText(), String("ma")) << "on a later turn of the main queue";
+    driver.settle();
+    EXPECT_EQ(list->searchText(), String());
+    EXPECT_EQ(shown(*coordinator).size(), 2u);
+    EXPECT_FALSE(list->searchField()->isFirstResponder());
+    EXPECT_EQ(Basalwork::findFirstResponder(*coordinator->view()), nullptr) << "nothing of the list keeps the keyboard";
+    (void)bank;
 }
 
 // The rows stay under a lock, and the store keeps their summaries' index: an unlock with nothing changed

@@ -11,6 +11,9 @@
 #include "Shared/Stores/RecordStore.hpp"
 
 #include "Platform/UIKit/UIButton.hpp"
+#include "Platform/UIKit/UISearchBar.hpp"
+#include "Platform/UIKit/UISearchBarDelegate.hpp"
+#include "Platform/UIKit/UISearchTextField.hpp"
 #include "Platform/UIKit/UITextField.hpp"
 #include "Platform/UIKit/UIWindow.hpp"
 #include "Platform/UIKit/UIWindowScene.hpp"
@@ -69,6 +72,29 @@ protected:
     std::shared_ptr<UIKit::UIWindow> window = Foundation::make<UIKit::UIWindow>(scene);
     TestSupport::Driver driver {scene};
 };
+
+TEST_F(EntrySelectionCTests, ThePickersSearchBarSearchesAsTypedAndItsReturnAndCancelKeepTheSearch)
+{
+    addSite("Alpha", "https://alpha.example");
+    auto beta = addSite("Beta", "https://beta.example");
+    auto picker = show(std::nullopt);
+    const auto& list = picker->entriesVC();
+    const auto& bar = list->searchBar();
+    ASSERT_EQ(bar->delegate().get(), static_cast<UIKit::UISearchBarDelegate*>(picker.get()));
+    list->focusSearch();
+    driver.type("be");
+    driver.settle();
+    EXPECT_EQ(list->shownEntryIDs(), std::vector<String> {beta});
+    picker->searchBarSearchButtonClicked(*bar);
+    EXPECT_FALSE(list->searchField()->isFirstResponder());
+    list->focusSearch();
+    picker->searchBarCancelButtonClicked(*bar);
+    driver.settle();
+    EXPECT_FALSE(list->searchField()->isFirstResponder());
+    EXPECT_EQ(list->searchText(), String("be")) << "the picker keeps the search";
+    EXPECT_EQ(list->shownEntryIDs(), std::vector<String> {beta});
+    EXPECT_TRUE(delegate->calls.empty()) << "nothing chosen, nothing cancelled";
+}
 
 } // namespace
 
@@ -171,6 +197,12 @@ TEST_F(EntrySelectionCTests, ArrowsPointAtItemsReturnChoosesExactlyOneAndTypedLe
     ASSERT_EQ(list->selectedEntryIDs().size(), 1u);
     driver.press("Return");
     EXPECT_EQ(delegate->calls, (Lines {"select " + list->selectedEntryIDs().front().utf8() + " " + link.absoluteString().utf8()}));
+
+    delegate->calls.clear();
+    picker->didUpdate({alpha}, false, *list);
+    EXPECT_TRUE(delegate->calls.empty()) << "a selection still growing is no choice";
+    picker->didUpdate({alpha}, true, *list);
+    EXPECT_EQ(delegate->calls.size(), 1u);
 
     driver.press("g", UIKit::UIKeyModifierFlags::command());
     EXPECT_EQ(list->searchText(), String()) << "Command-letters are not collected";
