@@ -11,6 +11,10 @@
 #include "Shared/Screens/EntryDetailsVC.hpp"
 #include "Shared/Screens/Menu.Source.hpp"
 
+#include "Shared/Model/Settings.Auth.hpp"
+#include "Shared/Screens/Menu.Action.hpp"
+#include "Shared/Screens/EntryDetailsVC.ConcealState.hpp"
+#include "Shared/Stores/PreferenceStore.hpp"
 #include "Shared/Stores/AuthenticationStore.hpp"
 #include "Shared/Stores/RecordStoreError.hpp"
 
@@ -391,6 +395,50 @@ TEST_F(MainCoordinatorItemActions, TheListsSettingsButtonEndsTheTypingInEitherCo
     EXPECT_EQ(details().entryID(), a);
     list->didUpdate({b}, true, *list->entriesVC());
     EXPECT_EQ(details().entryID(), b);
+}
+
+TEST_F(MainCoordinatorItemActions, APasswordRevealedOnOneItemIsConcealedOnTheNextOneSelected)
+{
+    CorvendaleTests::inMemoryDependencies().preferenceStore->setConcealing(Shared::Settings::Auth::Concealing::enabled);
+    auto a = add("Alpha", "alpha-secret");
+    auto b = add("Bravo", "bravo-secret");
+    show();
+    select({a});
+    const auto password = Shared::MenuSource::systemField(Shared::EntrySystemField::ID::password);
+    const auto id = *password.revealConcealID();
+    coordinator->entryDetailsCoordinator()->perform(Shared::MenuAction(Shared::MenuAction::Kind::reveal), password, nullptr);
+    ASSERT_TRUE(details().concealState());
+    ASSERT_FALSE(details().concealState()->isConcealed(id)) << "revealed on the first item";
+    select({b});
+    ASSERT_EQ(details().entryID(), b);
+    ASSERT_TRUE(details().concealState());
+    EXPECT_TRUE(details().concealState()->isConcealed(id)) << "the next item's password shows concealed";
+}
+
+TEST_F(MainCoordinatorItemActions, ANewItemOrAnItemPickedForALinkSavesTheEditsOfTheItemBeingEditedFirst)
+{
+    auto a = add("Alpha");
+    auto b = add("Bravo");
+    show();
+    select({a});
+    coordinator->didSelectEdit(a, *coordinator->entriesCoordinator());
+    details().editingPayload()->editingContext->setText("Alpha Two", Shared::EntrySystemField::ID::title, a);
+    coordinator->presentNewLoginItem();
+    settle();
+    EXPECT_EQ(entry(a)->title, String("Alpha Two")) << "starting a new item keeps the edit";
+
+    select({b});
+    coordinator->didSelectEdit(b, *coordinator->entriesCoordinator());
+    details().editingPayload()->editingContext->setText("Bravo Two", Shared::EntrySystemField::ID::title, b);
+    auto link = *Foundation::URL::string("otpauth://totp/Example:ada?secret=JBSWY3DPEHPK3PXP&issuer=Example");
+    coordinator->dismissIfPresenting(false);
+    coordinator->present(Foundation::make<EntrySelectionC>(link, std::nullopt), false);
+    settle();
+    coordinator->entrySelectionC(a, link);
+    settle();
+    EXPECT_EQ(entry(b)->title, String("Bravo Two")) << "picking another item for the link keeps the edit";
+    ASSERT_TRUE(details().isEditingCase());
+    EXPECT_EQ(details().entryID(), a);
 }
 
 } // namespace
