@@ -208,6 +208,8 @@ private:
             m_session.click(event.x, event.y);
         else if (event.bstate & (BUTTON3_CLICKED | BUTTON3_RELEASED))
             m_session.click(event.x, event.y, true);
+        else if (event.bstate & (BUTTON4_PRESSED | BUTTON5_PRESSED))
+            m_session.turnWheel(event.x, event.y);
     }
 
     TerminalSession m_session;
@@ -303,7 +305,9 @@ void setUpInput()
     define_key("\033[29~", static_cast<int>(Keyboard::menuKeyCode));
     nodelay(stdscr, TRUE);
     // Presses are asked for too: some terminals report a release only after its press.
-    mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_CLICKED | BUTTON3_RELEASED, nullptr);
+    mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_CLICKED | BUTTON3_RELEASED | BUTTON4_PRESSED
+                  | BUTTON5_PRESSED,
+              nullptr);
     mouseinterval(0);
     handle(SIGWINCH, resized, SA_RESTART);
 }

@@ -3,7 +3,9 @@
 #include "Platform/AppKit/UINSWindow.hpp"
 #include "Platform/Terminal/SceneRenderer.hpp"
 #include "Platform/UIKit/TextGrid.hpp"
+#include "Platform/UIKit/UIApplication.hpp"
 #include "Platform/UIKit/UIControl.hpp"
+#include "Platform/UIKit/UIEventDriver.hpp"
 #include "Platform/UIKit/UIKeyInput.hpp"
 #include "Platform/UIKit/UIScreen.hpp"
 #include "Platform/UIKit/UIViewInspector.hpp"
@@ -106,6 +108,20 @@ bool TerminalSession::click(std::int64_t column, std::int64_t row, bool secondar
             break;
         }
     return m_driver.tapAtScreenPoint(point);
+}
+
+void TerminalSession::turnWheel(std::int64_t column, std::int64_t row)
+{
+    if (isTooSmall() || m_menuBar.isOpen())
+        return;
+    const CGPoint point {(static_cast<CGFloat>(column) + 0.5) * TextGrid::columnWidth, (static_cast<CGFloat>(row) + 0.5) * TextGrid::lineHeight};
+    for (const auto& window : UIApplication::shared()->windowsFrontToBack()) {
+        const CGPoint inWindow {point.x - window->frame().origin.x, point.y - window->frame().origin.y};
+        if (window->windowScene() == scene() && window->hitTest(inWindow, nullptr)) {
+            UIEventDriver::scroll(window, inWindow);
+            return;
+        }
+    }
 }
 
 void TerminalSession::showTooSmall(Canvas& canvas) const

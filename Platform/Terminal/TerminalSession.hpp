@@ -49,6 +49,9 @@ public:
     // click opens the context menu there). A click on a control or table moves the focus to it, but a
     // click on a control leaves a text field being edited as it is.
     bool click(std::int64_t column, std::int64_t row, bool secondary = false);
+    // A turn of the wheel with the pointer at a cell: a scroll there, for the frontmost window that
+    // answers at that point.
+    void turnWheel(std::int64_t column, std::int64_t row);
     // Lays the windows out and draws them, with the menus over them.
     Canvas frame();
 

@@ -32,6 +32,7 @@
 #include "Platform/UIKit/UIPopoverPresentationController.hpp"
 #include "Platform/UIKit/UINavigationController.hpp"
 #include "Platform/UIKit/UISplitViewController.hpp"
+#include "Platform/UIKit/UIPanGestureRecognizer.hpp"
 #include "Platform/UIKit/UISwitch.hpp"
 #include "Platform/UIKit/UITableView.hpp"
 #include "Platform/UIKit/UITableViewCell.hpp"
@@ -472,6 +473,25 @@ TEST_F(TerminalScreen, AClickTapsWhereItLandsAndTheBarsTitlesOpenTheirMenus)
     EXPECT_TRUE(form->password->isFirstResponder());
     EXPECT_TRUE(session.click(1, 0));
     EXPECT_TRUE(session.menuBar().isOpen());
+}
+
+TEST_F(TerminalScreen, TheWheelScrollsTheViewsUnderThePointer)
+{
+    int pans = 0;
+    auto pan = make<UIPanGestureRecognizer>([&](UIGestureRecognizer&) { ++pans; });
+    pan->setAllowedScrollTypesMask(UIScrollTypeMask::all());
+    form->save->addGestureRecognizer(pan);
+    const auto frame = session.frame();
+    std::int64_t saveRow = -1;
+    for (std::int64_t row = 1; row < frame.rows(); ++row)
+        if (shows(frame.line(row), "Save"))
+            saveRow = row;
+    ASSERT_GE(saveRow, 0) << frame.text();
+    session.turnWheel(static_cast<std::int64_t>(frame.line(saveRow).find("Save")) + 1, saveRow);
+    EXPECT_EQ(pans, 1);
+    session.turnWheel(1, saveRow);
+    EXPECT_EQ(pans, 1) << "elsewhere the button hears nothing";
+    EXPECT_TRUE(g_log.empty()) << "a scroll presses nothing";
 }
 
 TEST_F(TerminalScreen, AScriptDrivesTheSceneAndPrintsItsFrames)
