@@ -206,48 +206,62 @@ void AttachmentDataStore::wrote(const Foundation::String& attachmentID)
 
 int AttachmentDataStore::openPendingFile() const
 {
-    // A sweep may take a fresh file for an ended process's before its maker locks it; the maker then
-    // tries another name.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const auto path = m_folderURL.appendingPathComponent(pendingPrefix + Foundation::UUID().uuidString().utf8(), false).path().utf8();
-        int descriptor = Foundation::FileIO::openRegularFile(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW);
-        if (descriptor < 0)
-            break;
-        struct stat held {}, named {};
-        if (Foundation::FileIO::retryingInterruptions([&] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) == 0 && ::fstat(descriptor, &held) == 0
-            && ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino)
+    // Locked under a name no sweep reads, then given its own: a sweep never finds it unlocked while this
+    // process lives (it would take it for an ended process's). A leftover of a process killed between the
+    // two is a hidden file, which housekeeping removes.
+    const auto name = Foundation::UUID().uuidString().utf8();
+    const auto making = m_folderURL.appendingPathComponent(".making" + std::string(pendingPrefix) + name, false).path().utf8();
+    const auto path = m_folderURL.appendingPathComponent(pendingPrefix + name, false).path().utf8();
+    int descriptor = Foundation::FileIO::openRegularFile(making, O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (descriptor >= 0) {
+        if (Foundation::FileIO::retryingInterruptions([&] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) == 0
+            && ::rename(making.c_str(), path.c_str()) == 0)
             return descriptor;
+        ::unlink(making.c_str());
         ::close(descriptor);
     }
     log().error("Failed to make the file naming what this process writes: its files may be swept by another");
     return -1;
 }
 
-std::set<std::string> AttachmentDataStore::namedByLiveProcesses() const
+std::optional<std::set<std::string>> AttachmentDataStore::namedByLiveProcesses() const
 {
     std::set<std::string> named;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(m_folderURL.path().utf8(), error)) {
+    std::filesystem::directory_iterator entries(m_folderURL.path().utf8(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const auto& entry = *entries;
         auto name = entry.path().filename().string();
         if (!name.starts_with(pendingPrefix))
             continue;
         int descriptor = Foundation::FileIO::openRegularFile(entry.path().string(), O_RDONLY | O_NOFOLLOW);
-        if (descriptor < 0)
-            continue;
+        if (descriptor < 0) {
+            // Gone meanwhile: its process ended and another sweep took it.
+            if (errno == ENOENT)
+                continue;
+            return std::nullopt;
+        }
         if (Foundation::FileIO::retryingInterruptions([&] { return ::flock(descriptor, LOCK_SH | LOCK_NB); }) == 0) {
             // Its process ended: what it named and did not save is what sweeps are for.
             std::filesystem::remove(entry.path(), error);
+            error.clear();
             ::close(descriptor);
             continue;
         }
         std::string text;
         char buffer[4096];
-        for (ssize_t got; (got = Foundation::FileIO::readSome(descriptor, buffer, sizeof buffer)) > 0;)
+        ssize_t got;
+        while ((got = Foundation::FileIO::readSome(descriptor, buffer, sizeof buffer)) > 0)
             text.append(buffer, static_cast<std::size_t>(got));
         ::close(descriptor);
+        if (got < 0)
+            return std::nullopt;
         for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
             named.insert(text.substr(start, end - start));
     }
+    // What a live process named cannot be told: nothing is swept.
+    if (error)
+        return std::nullopt;
     return named;
 }
 
@@ -520,9 +534,10 @@ void AttachmentDataStore::performHousekeeping() const
 
 void AttachmentDataStore::removeUnnamedData(const std::function<std::set<std::string>()>& namedIDs) const
 {
-    // In order: the files, then what the records name, then what live processes named before writing.
-    // A file another process is about to name was named by it before it was written, so before it was
-    // listed here; one whose process ended meanwhile is an orphan.
+    // In order: the files, then what live processes named before writing, then what the records name. A
+    // file listed here was named by its writer before it was written: a writer alive at the second look
+    // has it in its names; one that ended before saved what it would save before, which the records then
+    // show. Records read before the names would miss a save made by a writer that ended in between.
     std::vector<std::filesystem::path> files;
     std::error_code error;
     {
@@ -535,13 +550,17 @@ void AttachmentDataStore::removeUnnamedData(const std::function<std::set<std::st
     }
     if (files.empty())
         return;
-    auto named = namedIDs();
     auto pending = namedByLiveProcesses();
+    if (!pending) {
+        log().error("Failed to read what other processes are writing into the attachment store: nothing is swept now");
+        return;
+    }
+    auto named = namedIDs();
     std::lock_guard lock(m_mutex);
     m_lastNamed = named;
     for (const auto& file : files) {
         auto id = file.stem().string();
-        if (named.contains(id) || pending.contains(id) || m_written.contains(id))
+        if (named.contains(id) || pending->contains(id) || m_written.contains(id))
             continue;
         log().notice("Removing the file of attachment %{public}s, which no record names", id.c_str());
         std::filesystem::remove(file, error);

@@ -61,8 +61,8 @@ public:
     // Removes the encrypted files of attachments that no record names (a save killed after its file was
     // written), also while other processes have the store open: never a file this process wrote, nor one
     // a live process named before writing it (an import about to be saved). `namedIDs` answers the
-    // identifiers records name, read after the files were listed; it is not asked when every file was
-    // named at the last sweep.
+    // identifiers records name, read after the files were listed and what live processes named was read;
+    // it is not asked when every file was named at the last sweep.
     void removeUnnamedData(const std::function<std::set<std::string>()>& namedIDs) const;
 
     ~AttachmentDataStore() override;
@@ -82,8 +82,9 @@ private:
     void wrote(const Foundation::String& attachmentID);
     // This process's file naming what it writes, locked while it lives; -1 when it cannot be made.
     int openPendingFile() const;
-    // What the files of live processes name; the files of those that ended are removed.
-    std::set<std::string> namedByLiveProcesses() const;
+    // What the files of live processes name; the files of those that ended are removed. Nothing when
+    // one cannot be read.
+    std::optional<std::set<std::string>> namedByLiveProcesses() const;
     Foundation::URL dataURL(const Foundation::String& attachmentID) const;
     // The user's own folder of decrypted copies, in the temporary directory.
     Foundation::URL decryptedFolderURL() const;
