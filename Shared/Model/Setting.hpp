@@ -18,8 +18,17 @@ struct SettingCase {
     const char* subtitle = nullptr;
 };
 
+// A raw value an earlier version stored for a case, read as that case and never written again.
+template <class T>
+struct FormerRawValue {
+    const char* rawValue;
+    T value;
+};
+
 // The Setting protocol: a choice among a fixed, ordered list of options, each with a title. A type
 // conforms by specialising Setting<T> with `static constexpr SettingCase<T> cases[]`, in declared order.
+// It may add `static constexpr FormerRawValue<T> formerRawValues[]` for what earlier versions stored, and
+// `static bool isOffered(T)` for options this machine cannot take, which its option list leaves out.
 template <class T>
 struct Setting { };
 
@@ -30,8 +39,13 @@ template <SettingType T>
 std::vector<T> allOptions()
 {
     std::vector<T> options;
-    for (const auto& option : Setting<T>::cases)
+    for (const auto& option : Setting<T>::cases) {
+        if constexpr (requires { Setting<T>::isOffered(option.value); }) {
+            if (!Setting<T>::isOffered(option.value))
+                continue;
+        }
         options.push_back(option.value);
+    }
     return options;
 }
 
@@ -88,6 +102,12 @@ struct Foundation::RawRepresentation<T> {
         for (const auto& option : Shared::Setting<T>::cases) {
             if (raw == option.rawValue)
                 return option.value;
+        }
+        if constexpr (requires { Shared::Setting<T>::formerRawValues; }) {
+            for (const auto& former : Shared::Setting<T>::formerRawValues) {
+                if (raw == former.rawValue)
+                    return former.value;
+            }
         }
         return std::nullopt;
     }

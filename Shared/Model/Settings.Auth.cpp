@@ -1,40 +1,62 @@
 #include "Shared/Model/Settings.Auth.hpp"
 
+#include "Basalwork/Base/LAContext.hpp"
+
+#include "Platform/LocalAuthentication/LAContext.hpp"
+
+#include <algorithm>
+
 namespace Shared {
 
 std::vector<Biometry> Settings::Auth::availableBiometries(Method method)
 {
     switch (method) {
+    case Method::faceIDMasterPassword:
+        return {Biometry::faceID};
+    case Method::touchIDAppleWatchMasterPassword:
+        return {Biometry::touchID, Biometry::appleWatch};
+    case Method::touchIDMasterPassword:
+        return {Biometry::touchID};
+    case Method::appleWatchMasterPassword:
+        return {Biometry::appleWatch};
     case Method::masterPasswordOnly:
         return {};
-    case Method::touchID:
-        return {Biometry::touchID};
-    case Method::faceID:
-        return {Biometry::faceID};
-    case Method::appleWatch:
-        return {Biometry::appleWatch};
-    case Method::touchIDOrAppleWatch:
-        return {Biometry::touchID, Biometry::appleWatch};
-    case Method::faceIDOrAppleWatch:
-        return {Biometry::faceID, Biometry::appleWatch};
     }
     return {};
 }
 
-double Settings::Auth::seconds(RequireMasterPasswordInterval interval)
+bool Setting<Settings::Auth::Method>::isOffered(T method)
 {
-    constexpr double day = 24 * 3600;
+    auto context = Foundation::make<LocalAuthentication::LAContext>();
+    return std::ranges::all_of(Settings::Auth::availableBiometries(method), [&context](Biometry biometry) {
+        switch (biometry) {
+        case Biometry::touchID:
+            return Basalwork::isTouchIDAvailable(*context);
+        case Biometry::faceID:
+            return Basalwork::isFaceIDAvailable(*context);
+        case Biometry::appleWatch:
+            return Basalwork::isAppleWatchAvailable(*context);
+        case Biometry::none:
+            break;
+        }
+        return false;
+    });
+}
+
+std::optional<double> Settings::Auth::seconds(RequireMasterPasswordInterval interval)
+{
+    constexpr double hour = 3600;
     switch (interval) {
-    case RequireMasterPasswordInterval::everyDay:
-        return day;
-    case RequireMasterPasswordInterval::everyThreeDays:
-        return 3 * day;
-    case RequireMasterPasswordInterval::everyWeek:
-        return 7 * day;
-    case RequireMasterPasswordInterval::everyTwoWeeks:
-        return 14 * day;
+    case RequireMasterPasswordInterval::never:
+        return std::nullopt;
+    case RequireMasterPasswordInterval::oneHour:
+        return hour;
+    case RequireMasterPasswordInterval::oneDay:
+        return 24 * hour;
+    case RequireMasterPasswordInterval::oneWeek:
+        return 7 * 24 * hour;
     }
-    return day;
+    return hour;
 }
 
 std::optional<double> Settings::Auth::seconds(AutoLock autoLock)
@@ -63,6 +85,8 @@ double Settings::Auth::seconds(Expiration expiration)
         return 0;
     case Expiration::oneMinute:
         return 60;
+    case Expiration::twoMinutes:
+        return 120;
     case Expiration::fiveMinutes:
         return 300;
     case Expiration::fifteenMinutes:

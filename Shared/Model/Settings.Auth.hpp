@@ -10,20 +10,21 @@ namespace Shared {
 
 struct Settings::Auth {
     // What may unlock the locked program besides the master password.
-    enum class Method { masterPasswordOnly, touchID, faceID, appleWatch, touchIDOrAppleWatch, faceIDOrAppleWatch };
+    enum class Method { faceIDMasterPassword, touchIDAppleWatchMasterPassword, touchIDMasterPassword, appleWatchMasterPassword, masterPasswordOnly };
     // How long biometric unlocking may go on before the master password is asked for again.
-    enum class RequireMasterPasswordInterval { everyDay, everyThreeDays, everyWeek, everyTwoWeeks };
+    enum class RequireMasterPasswordInterval { never, oneHour, oneDay, oneWeek };
     enum class RequireMasterPasswordAfterDeviceRestart { enabled, disabled };
     enum class AutoBiometry { onFirstLaunch, onDidBecomeActive };
     // Inactivity before the open program locks itself; positions 5 and later never lock.
     enum class AutoLock { fiveMinutes, fifteenMinutes, oneHour, twoHours, fiveHours, never };
     // How long the closed program (or the AutoFill extension) stays unlocked.
-    enum class Expiration { immediately, oneMinute, fiveMinutes, fifteenMinutes, oneHour };
+    enum class Expiration { immediately, oneMinute, twoMinutes, fiveMinutes, fifteenMinutes, oneHour };
     enum class Concealing { enabled, disabled };
 
     // The biometries a method unlocks with, in order; empty for the master password alone.
     static std::vector<Biometry> availableBiometries(Method method);
-    static double seconds(RequireMasterPasswordInterval interval);
+    // Nothing: never.
+    static std::optional<double> seconds(RequireMasterPasswordInterval interval);
     // Nothing: never.
     static std::optional<double> seconds(AutoLock autoLock);
     static double seconds(Expiration expiration);
@@ -33,23 +34,40 @@ template <>
 struct Setting<Settings::Auth::Method> {
     using T = Settings::Auth::Method;
     static constexpr SettingCase<T> cases[] = {
+        {T::faceIDMasterPassword, "faceIDMasterPassword", "Face ID or Master Password"},
+        {T::touchIDAppleWatchMasterPassword, "touchIDAppleWatchMasterPassword", "Touch ID, Apple Watch, or Master Password"},
+        {T::touchIDMasterPassword, "touchIDMasterPassword", "Touch ID or Master Password"},
+        {T::appleWatchMasterPassword, "appleWatchMasterPassword", "Apple Watch or Master Password"},
         {T::masterPasswordOnly, "masterPasswordOnly", "Master Password Only"},
-        {T::touchID, "touchID", "Touch ID"},
-        {T::faceID, "faceID", "Face ID"},
-        {T::appleWatch, "appleWatch", "Apple Watch"},
-        {T::touchIDOrAppleWatch, "touchIDOrAppleWatch", "Touch ID or Apple Watch"},
-        {T::faceIDOrAppleWatch, "faceIDOrAppleWatch", "Face ID or Apple Watch"},
     };
+    // Face ID never came with a watch on one machine: its method keeps the face.
+    static constexpr FormerRawValue<T> formerRawValues[] = {
+        {"touchID", T::touchIDMasterPassword},
+        {"faceID", T::faceIDMasterPassword},
+        {"appleWatch", T::appleWatchMasterPassword},
+        {"touchIDOrAppleWatch", T::touchIDAppleWatchMasterPassword},
+        {"faceIDOrAppleWatch", T::faceIDMasterPassword},
+    };
+    // Only what this machine can evaluate, every biometry of the method.
+    static bool isOffered(T method);
 };
 
 template <>
 struct Setting<Settings::Auth::RequireMasterPasswordInterval> {
     using T = Settings::Auth::RequireMasterPasswordInterval;
     static constexpr SettingCase<T> cases[] = {
-        {T::everyDay, "everyDay", "Every Day"},
-        {T::everyThreeDays, "everyThreeDays", "Every 3 Days"},
-        {T::everyWeek, "everyWeek", "Every Week"},
-        {T::everyTwoWeeks, "everyTwoWeeks", "Every 2 Weeks"},
+        {T::never, "never", "Never"},
+        {T::oneHour, "oneHour", "Every Hour"},
+        {T::oneDay, "oneDay", "Every Day"},
+        {T::oneWeek, "oneWeek", "Every Week"},
+    };
+    // Intervals no longer offered become the next shorter one, so the master password is asked for no
+    // less often than before.
+    static constexpr FormerRawValue<T> formerRawValues[] = {
+        {"everyDay", T::oneDay},
+        {"everyThreeDays", T::oneDay},
+        {"everyWeek", T::oneWeek},
+        {"everyTwoWeeks", T::oneWeek},
     };
 };
 
@@ -90,6 +108,7 @@ struct Setting<Settings::Auth::Expiration> {
     static constexpr SettingCase<T> cases[] = {
         {T::immediately, "immediately", "Lock Immediately"},
         {T::oneMinute, "oneMinute", "1 Minute"},
+        {T::twoMinutes, "twoMinutes", "2 Minutes"},
         {T::fiveMinutes, "fiveMinutes", "5 Minutes"},
         {T::fifteenMinutes, "fifteenMinutes", "15 Minutes"},
         {T::oneHour, "oneHour", "1 Hour"},

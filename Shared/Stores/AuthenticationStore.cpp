@@ -282,7 +282,7 @@ bool AuthenticationStore::biometryAllowed() const
     if (!m_biometricKey || !m_lastMasterPasswordUnlockAt || m_preferenceStore->isSafeForInspectionModeActivated())
         return false;
     auto interval = Settings::Auth::seconds(m_preferenceStore->requireMasterPasswordInterval());
-    return Foundation::Date::now().timeIntervalSince(*m_lastMasterPasswordUnlockAt) < interval;
+    return !interval || Foundation::Date::now().timeIntervalSince(*m_lastMasterPasswordUnlockAt) < *interval;
 }
 
 void AuthenticationStore::setFlow(std::optional<AuthenticationState> flow)

@@ -149,7 +149,7 @@ SHARED_PREFERENCE(S::Appearance::FontSize, fontSize, setFontSize, "fontSize", S:
 SHARED_PREFERENCE(S::AppIconStyle, appIconStyle, setAppIconStyle, "appIconStyle", S::AppIconStyle::matchSystem, nullptr)
 SHARED_PREFERENCE(S::Auth::Method, authMethod, setAuthMethod, "authMethod", S::Auth::Method::masterPasswordOnly, nullptr)
 SHARED_PREFERENCE(S::Auth::RequireMasterPasswordInterval, requireMasterPasswordInterval, setRequireMasterPasswordInterval,
-                  "requireMasterPasswordInterval", S::Auth::RequireMasterPasswordInterval::everyWeek, nullptr)
+                  "requireMasterPasswordInterval", S::Auth::RequireMasterPasswordInterval::oneWeek, nullptr)
 SHARED_PREFERENCE(S::Auth::RequireMasterPasswordAfterDeviceRestart, requireMasterPasswordAfterDeviceRestart,
                   setRequireMasterPasswordAfterDeviceRestart, "requireMasterPasswordAfterDeviceRestart",
                   S::Auth::RequireMasterPasswordAfterDeviceRestart::enabled, nullptr)

@@ -391,7 +391,7 @@ TEST_F(LockScreen, AFailureReportWithoutAMailProgramShowsTheNotice)
 
 TEST_F(LockScreen, TheBiometryMenuCommandIsOfferedOnlyWhileLockedWithBiometryOnOffer)
 {
-    dependencies().preferenceStore->setAuthMethod(Shared::Settings::Auth::Method::faceID);
+    dependencies().preferenceStore->setAuthMethod(Shared::Settings::Auth::Method::faceIDMasterPassword);
     LocalAuthentication::LAContext::setAuthenticator(LocalAuthentication::LAContext::Authenticator {
         LocalAuthentication::LABiometryType::faceID,
         [](LocalAuthentication::LAPolicy) { return LocalAuthentication::LAContext::Reply {true, nullptr}; },

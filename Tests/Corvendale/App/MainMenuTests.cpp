@@ -286,7 +286,7 @@ TEST_F(MainMenu, WhileSafeForInspectionNothingCanLeaveTheVaultThroughTheFileMenu
 TEST_F(MainMenu, TheLockGroupOffersTheAvailableBiometryOnly)
 {
     EXPECT_EQ(item({"File", "Unlock with Touch ID"}), nullptr) << "none available";
-    preferences()->setAuthMethod(Shared::Settings::Auth::Method::touchID);
+    preferences()->setAuthMethod(Shared::Settings::Auth::Method::touchIDMasterPassword);
     LocalAuthentication::LAContext::setAuthenticator(LocalAuthentication::LAContext::Authenticator {
         LocalAuthentication::LABiometryType::touchID,
         [](LocalAuthentication::LAPolicy) { return LocalAuthentication::LAContext::Reply {true, nullptr}; },

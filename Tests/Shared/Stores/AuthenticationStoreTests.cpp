@@ -321,7 +321,7 @@ TEST_F(AuthenticationStoreTests, BiometryGivesBackOnlyTheKeyOfThisProcess)
 {
     allowTouchID(true);
     SharedTests::Vault vault;
-    vault.preferenceStore->setAuthMethod(Settings::Auth::Method::touchID);
+    vault.preferenceStore->setAuthMethod(Settings::Auth::Method::touchIDMasterPassword);
     auto& store = *vault.authenticationStore;
     store.createMasterPassword(masterPassword);
     EXPECT_EQ(store.availableBiometry(), Biometry::touchID);
@@ -352,6 +352,34 @@ TEST_F(AuthenticationStoreTests, BiometryGivesBackOnlyTheKeyOfThisProcess)
     EXPECT_TRUE(SharedTests::runMainLoopUntil([&] { return store.authenticationState().index() != State::indexOf<State::EvaluatingBiometry>; }));
     EXPECT_FALSE(vault.cryptor->isUnlocked());
     EXPECT_EQ(store.authenticationState().index(), State::indexOf<State::Locked>);
+}
+
+// After the interval biometry opens nothing until the master password was typed again; "never" sets
+// no limit.
+TEST_F(AuthenticationStoreTests, BiometryEndsWithTheMasterPasswordInterval)
+{
+    allowTouchID(true);
+    SharedTests::Vault vault;
+    vault.preferenceStore->setAuthMethod(Settings::Auth::Method::touchIDMasterPassword);
+    vault.preferenceStore->setRequireMasterPasswordInterval(Settings::Auth::RequireMasterPasswordInterval::oneHour);
+    auto& store = *vault.authenticationStore;
+    store.createMasterPassword(masterPassword);
+    auto unlockWithBiometry = [&] {
+        store.lock(AuthenticationStore::LockKind::allowBiometry, true, false, "test");
+        store.unlockWithAvailableBiometry();
+        SharedTests::runMainLoopUntil([&] { return store.authenticationState().index() != State::indexOf<State::EvaluatingBiometry>; });
+        return vault.cryptor->isUnlocked();
+    };
+    TestSupport::advanceClock(3590);
+    EXPECT_TRUE(unlockWithBiometry());
+    TestSupport::advanceClock(20);
+    EXPECT_FALSE(unlockWithBiometry()) << "an hour after the master password";
+    store.unlock(masterPassword);
+    ASSERT_TRUE(vault.cryptor->isUnlocked());
+
+    vault.preferenceStore->setRequireMasterPasswordInterval(Settings::Auth::RequireMasterPasswordInterval::never);
+    TestSupport::advanceClock(8 * 24 * 3600);
+    EXPECT_TRUE(unlockWithBiometry());
 }
 
 TEST_F(AuthenticationStoreTests, ChangingTheMasterPasswordKeepsTheVaultKey)

@@ -122,7 +122,7 @@ TEST_F(AuthenticationStoreVaultTests, TheInspectionPasswordOpensTheModeAndOnlyTh
         [](LocalAuthentication::LAPolicy) { return LocalAuthentication::LAContext::Reply {true, nullptr}; },
         [](LocalAuthentication::LAPolicy, const Foundation::String&) { return LocalAuthentication::LAContext::Reply {true, nullptr}; },
     });
-    vault->preferenceStore->setAuthMethod(Settings::Auth::Method::touchID);
+    vault->preferenceStore->setAuthMethod(Settings::Auth::Method::touchIDMasterPassword);
     auto context = records->makeEditingContext();
     context->setSafeForInspection(true, mail);
     context->save();

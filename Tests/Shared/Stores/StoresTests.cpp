@@ -61,7 +61,7 @@ TEST(StoresTests, SettingsKeepTheirOrderRawValuesAndDurations)
     EXPECT_EQ(Foundation::fromRawValue<Settings::Appearance::FontSize>("xLarger"), Settings::Appearance::FontSize::xLarger);
     EXPECT_EQ(Foundation::rawValue(Settings::Clipboard::AutoClear::never), 4);
     EXPECT_EQ(titleText(Settings::Items::SortMethod::unsorted), "No Sort Order");
-    EXPECT_EQ(Settings::Auth::availableBiometries(Settings::Auth::Method::touchIDOrAppleWatch),
+    EXPECT_EQ(Settings::Auth::availableBiometries(Settings::Auth::Method::touchIDAppleWatchMasterPassword),
               (std::vector<Biometry> {Biometry::touchID, Biometry::appleWatch}));
     auto groups = Settings::Items::SortMethodGroup::allCases();
     std::size_t methods = 0;

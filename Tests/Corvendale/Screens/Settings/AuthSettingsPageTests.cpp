@@ -10,6 +10,7 @@
 #include "Shared/Stores/AuthenticationStore.hpp"
 #include "Shared/Stores/PreferenceStore.hpp"
 
+#include "Platform/LocalAuthentication/LAContext.hpp"
 #include "Platform/UIKit/UIMenuSystem.hpp"
 #include "Platform/UIKit/UIView.hpp"
 
@@ -18,16 +19,36 @@ using Auth = Shared::Settings::Auth;
 
 namespace {
 
+// A Mac with Touch ID and a paired watch; none by default.
+void setBiometry(std::optional<LocalAuthentication::LABiometryType> biometry)
+{
+    using LocalAuthentication::LAContext;
+    if (!biometry) {
+        LAContext::setAuthenticator(std::nullopt);
+        return;
+    }
+    LAContext::setAuthenticator(LAContext::Authenticator {
+        *biometry,
+        [](LocalAuthentication::LAPolicy) { return LAContext::Reply {true, nullptr}; },
+        [](LocalAuthentication::LAPolicy, const Foundation::String&) { return LAContext::Reply {true, nullptr}; },
+    });
+}
+
 class AuthSettingsPage : public CorvendaleTests::MainCoordinatorFixture {
 protected:
     void SetUp() override
     {
         MainCoordinatorFixture::SetUp();
+        setBiometry(LocalAuthentication::LABiometryType::touchID);
+        preferences()->setAuthMethod(Auth::Method::touchIDAppleWatchMasterPassword);
+        preferences()->setRequireMasterPasswordInterval(Auth::RequireMasterPasswordInterval::oneWeek);
         if (auto banners = delegate->banners->view()->window())
             banners->setIsHidden(true);
-        preferences()->setAuthMethod(Auth::Method::touchIDOrAppleWatch);
-        preferences()->setRequireMasterPasswordInterval(Auth::RequireMasterPasswordInterval::everyWeek);
         show();
+        openPage();
+    }
+    void openPage()
+    {
         coordinator->presentSettings(false);
         settle();
         settings = std::dynamic_pointer_cast<Corvendale::SettingsC>(coordinator->presentedViewController());
@@ -38,8 +59,14 @@ protected:
         ASSERT_NE(page, nullptr) << "the row opens the page";
         window->layoutIfNeeded();
     }
+    void closeSettings()
+    {
+        coordinator->dismiss(false);
+        settle();
+    }
     void TearDown() override
     {
+        setBiometry(std::nullopt);
         preferences()->setAuthMethod(Auth::Method::masterPasswordOnly);
         preferences()->setAutoLock(Auth::AutoLock::fifteenMinutes);
         MainCoordinatorFixture::TearDown();
@@ -57,9 +84,9 @@ TEST_F(AuthSettingsPage, BiometricRowsFollowTheMethodNameItsBiometriesAndKeepThe
     EXPECT_EQ(view().requireMasterPasswordIntervalV()->titleText(), String("When using Touch ID or Apple Watch to unlock Corvendale, require master password:"));
     EXPECT_EQ(view().requireMasterPasswordAfterDeviceRestartV()->optionVs()[1]->titleText(), String("Allow unlocking with Touch ID or Apple Watch"));
     EXPECT_EQ(view().autoBiometryV()->titleText(), String("While Corvendale is locked, automatically unlock using Touch ID or Apple Watch:"));
-    EXPECT_EQ(view().requireMasterPasswordIntervalV()->selected(), Auth::RequireMasterPasswordInterval::everyWeek);
+    EXPECT_EQ(view().requireMasterPasswordIntervalV()->selected(), Auth::RequireMasterPasswordInterval::oneWeek);
 
-    driver.tap(view().methodV()->optionVs()[0]);
+    driver.tap(view().methodV()->optionVs().back());
     settle();
     EXPECT_EQ(preferences()->authMethod(), Auth::Method::masterPasswordOnly);
     EXPECT_FALSE(shows(*view().requireMasterPasswordIntervalV()));
@@ -70,10 +97,10 @@ TEST_F(AuthSettingsPage, BiometricRowsFollowTheMethodNameItsBiometriesAndKeepThe
                                      static_cast<UIKit::UIView*>(view().autoClearV().get())})
         EXPECT_TRUE(shows(*row));
 
-    preferences()->setAuthMethod(Auth::Method::faceID);
+    preferences()->setAuthMethod(Auth::Method::faceIDMasterPassword);
     settle();
     EXPECT_TRUE(shows(*view().requireMasterPasswordIntervalV()));
-    EXPECT_EQ(view().requireMasterPasswordIntervalV()->selected(), Auth::RequireMasterPasswordInterval::everyWeek) << "the stored selection comes back";
+    EXPECT_EQ(view().requireMasterPasswordIntervalV()->selected(), Auth::RequireMasterPasswordInterval::oneWeek) << "the stored selection comes back";
     EXPECT_EQ(view().autoBiometryV()->titleText(), String("While Corvendale is locked, automatically unlock using Face ID:"));
 }
 
@@ -92,9 +119,41 @@ TEST_F(AuthSettingsPage, ChoicesAreStoredAndTheMethodRebuildsTheMenuBar)
 
     driver.tap(view().methodV()->optionVs()[1]);
     settle();
-    EXPECT_EQ(preferences()->authMethod(), Auth::Method::touchID);
+    EXPECT_EQ(preferences()->authMethod(), Auth::Method::touchIDMasterPassword);
     menus->mainMenu();
     EXPECT_EQ(menus->buildCount(), builds + 1);
+}
+
+// The methods offered are those this machine can evaluate; without biometrics that is the master
+// password alone, and the biometric questions stay hidden.
+TEST_F(AuthSettingsPage, OnlyTheMethodsTheMachineCanEvaluateAreOffered)
+{
+    auto offered = [this] {
+        std::vector<String> titles;
+        for (const auto& option : view().methodV()->optionVs())
+            titles.push_back(option->titleText().value_or(String()));
+        return titles;
+    };
+    EXPECT_EQ(offered(), (std::vector<String> {"Touch ID, Apple Watch, or Master Password", "Touch ID or Master Password",
+                                               "Apple Watch or Master Password", "Master Password Only"}));
+    EXPECT_EQ(view().expirationV()->optionVs().size(), 6U);
+    EXPECT_EQ(view().requireMasterPasswordIntervalV()->optionVs().size(), 4U);
+
+    closeSettings();
+    setBiometry(LocalAuthentication::LABiometryType::faceID);
+    preferences()->setAuthMethod(Auth::Method::faceIDMasterPassword);
+    openPage();
+    EXPECT_EQ(offered(), (std::vector<String> {"Face ID or Master Password", "Apple Watch or Master Password", "Master Password Only"}));
+
+    closeSettings();
+    setBiometry(std::nullopt);
+    preferences()->setAuthMethod(Auth::Method::masterPasswordOnly);
+    openPage();
+    EXPECT_EQ(offered(), (std::vector<String> {"Master Password Only"}));
+    EXPECT_TRUE(view().methodV()->optionVs().front()->isHighlighted());
+    EXPECT_FALSE(shows(*view().requireMasterPasswordIntervalV()));
+    EXPECT_FALSE(shows(*view().requireMasterPasswordAfterDeviceRestartV()));
+    EXPECT_FALSE(shows(*view().autoBiometryV()));
 }
 
 TEST_F(AuthSettingsPage, LockNowLeavesTheSettingsAndLocksWithAnOrphanedPageToo)

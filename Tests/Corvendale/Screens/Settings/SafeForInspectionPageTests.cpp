@@ -108,7 +108,7 @@ TEST_F(SafeForInspectionPage, TheExplanationNamesTheBiometriesTheModeTurnsOff)
     EXPECT_EQ(shown.find("Unlocking via "), std::string::npos) << "the master password alone offers no biometry";
     EXPECT_NE(shown.find("using your Safe for Inspection password instead of your Master Password."), std::string::npos) << shown;
 
-    const auto withBiometry = SafeForInspectionC::explanationText(Auth::Method::touchIDOrAppleWatch).utf8();
+    const auto withBiometry = SafeForInspectionC::explanationText(Auth::Method::touchIDAppleWatchMasterPassword).utf8();
     EXPECT_NE(withBiometry.find("will be visible. Unlocking via Touch ID and Apple Watch will be temporarily disabled, and Authentication"),
               std::string::npos)
         << withBiometry;
