@@ -16,6 +16,7 @@
 #include "Shared/Stores/UserNotificationStore.hpp"
 
 #include "Basalwork/Base/GeneralError.hpp"
+#include "Basalwork/Base/Global.hpp"
 #include "Basalwork/Interface/UIViewController.hpp"
 
 #include "Platform/AuthenticationServices/ASCredentialProviderExtensionContext.hpp"
@@ -294,6 +295,9 @@ void CredentialProviderVC::completeRequest(const Shared::Entry& entry, const Cre
     }
     if (credentialRequest.as<CredentialRequest::Password>()) {
         context->completeRequest({entry.username, entry.password}, nullptr);
+    } else if (!Basalwork::Global::platform().isiOS18OrMacOS15OrHigher()) {
+        context->cancelRequest(cancellationError(Basalwork::GeneralError::failedWithMessage(
+            Foundation::String("ASCredentialRequestType.oneTimeCode only available in iOS 18 and above."))));
     } else if (code) {
         context->completeOneTimeCodeRequest({*code}, nullptr);
     } else {

@@ -7,6 +7,7 @@
 #include "Platform/AuthenticationServices/ASCredentialIdentityStore.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/ProcessInfo.hpp"
 #include "Platform/UIKit/UIPasteboard.hpp"
 
 #include <filesystem>
@@ -102,6 +103,30 @@ TEST_F(ExtensionTest, ProvidingAnIdentityAnswersForTheRecordItNames)
     auto code = Request::provide(withCode, true, false, "mail.example");
     ASSERT_TRUE(code.waitForEnd());
     EXPECT_EQ(*code.outcome(), Context::Outcome(Context::CompletedWithOneTimeCode {{Shared::TOTP("JBSWY3DPEHPK3PXP").generate(Foundation::Date::now())}}));
+}
+
+// Below the interface level of one-time codes a code request ends cancelled, the code not handed over;
+// a password still is.
+TEST_F(ExtensionTest, AOneTimeCodeIsAskedForOnlyFromASystemThatTakesOne)
+{
+    auto mail = addLogin("Mail", "dave", "mail-secret", "mail.example", "otpauth://totp/x?secret=JBSWY3DPEHPK3PXP");
+    services().preferenceStore->setAutoCopyOTP(Shared::Settings::AutoFill::AutoCopyOTP::disabled);
+    const auto& processInfo = Foundation::ProcessInfo::processInfo();
+    const auto current = processInfo->operatingSystemVersion();
+    for (Foundation::OperatingSystemVersion older : {Foundation::OperatingSystemVersion {17, 4, 0}, Foundation::OperatingSystemVersion {16, 0, 0}}) {
+        processInfo->setOperatingSystemVersion(older);
+        auto code = Request::provide(mail, true, false, "mail.example");
+        ASSERT_TRUE(code.waitForEnd());
+        EXPECT_EQ(*code.outcome(), cancelledWith("Basalwork.GeneralError", 0)) << older.majorVersion;
+        auto password = Request::provide(mail, false, false, "mail.example");
+        ASSERT_TRUE(password.waitForEnd());
+        EXPECT_EQ(*password.outcome(), Context::Outcome(Context::CompletedWithPassword {{"dave", "mail-secret"}}));
+    }
+    processInfo->setOperatingSystemVersion({18, 0, 0});
+    auto code = Request::provide(mail, true, false, "mail.example");
+    ASSERT_TRUE(code.waitForEnd());
+    EXPECT_EQ(*code.outcome(), Context::Outcome(Context::CompletedWithOneTimeCode {{Shared::TOTP("JBSWY3DPEHPK3PXP").generate(Foundation::Date::now())}}));
+    processInfo->setOperatingSystemVersion(current);
 }
 
 // The service's identity for a site the item does not name, or for an item gone to the trash or the
