@@ -77,6 +77,7 @@ std::shared_ptr<Shared::AttachmentDataStore> Dependencies::makeAttachmentDataSto
 
 Dependencies Dependencies::makeProduction()
 {
+    Shared::Global::configureAppearancePreferences();
     const auto groupIdentifier = Shared::Global::App::appGroupIdentifier();
     auto userDefaults = Foundation::UserDefaults::withSuiteName(groupIdentifier);
     if (!userDefaults)

@@ -8,6 +8,7 @@
 #include "Corvendale/Services/SyncCoordinator.hpp"
 
 #include "Shared/Model/AuthenticationState.hpp"
+#include "Shared/Model/Global.hpp"
 #include "Shared/Model/Settings.Auth.hpp"
 #include "Shared/Stores/AuthenticationStore.hpp"
 #include "Shared/Transfer/URL.hpp"
@@ -54,6 +55,7 @@ SceneCoordinator::SceneCoordinator(std::shared_ptr<UIKit::UIWindowScene> windowS
 void SceneCoordinator::initialize()
 {
     CoordinatingViewController::initialize();
+    Shared::Global::configureAppearancePreferences();
     m_authenticationCoordinator = Foundation::make<AuthenticationCoordinator>(m_mainWindow, Foundation::make<UIKit::UIWindow>(m_windowScene));
     m_inAppNotificationC = Foundation::make<InAppNotificationC>(Foundation::make<InAppNotificationW>(m_windowScene));
     m_mainCoordinator = Foundation::make<MainCoordinator>();

@@ -1,6 +1,7 @@
 #include "Platform/UIKit/UIView.AnimationRecorder.hpp"
 #include "Platform/UIKit/UIView.SpringAnimation.hpp"
 #include "Platform/UIKit/UIView.hpp"
+#include "Platform/UIKit/UIViewAppearance.hpp"
 
 #include "Platform/Foundation/FatalError.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
@@ -518,7 +519,28 @@ std::shared_ptr<UIColor> UIView::tintColor() const
             return view->m_tintColor;
         holder = view->superview();
     }
-    return nullptr;
+    return UIViewAppearance::tintColor();
+}
+
+namespace {
+
+std::shared_ptr<UIColor>& appearanceTint()
+{
+    static std::shared_ptr<UIColor> color;
+    return color;
+}
+
+} // namespace
+
+std::shared_ptr<UIColor> UIViewAppearance::tintColor()
+{
+    return appearanceTint();
+}
+
+void UIViewAppearance::setTintColor(std::shared_ptr<UIColor> color)
+{
+    MainThreadChecker::check("UIView.appearance().tintColor");
+    appearanceTint() = std::move(color);
 }
 
 std::shared_ptr<UIView> UIView::forFirstBaselineLayout()

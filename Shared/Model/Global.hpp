@@ -9,6 +9,8 @@ namespace Shared {
 struct Global {
     // The product name shown in texts.
     static Foundation::String corvendale();
+    // The looks every screen of a process starts from; called once, before its first view.
+    static void configureAppearancePreferences();
 
     struct App {
         // The application group the program and its AutoFill extension share.

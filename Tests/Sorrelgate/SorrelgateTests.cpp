@@ -3,7 +3,11 @@
 #include "Sorrelgate/ASCredentialServiceIdentifier.hpp"
 #include "Sorrelgate/CredentialRequest.hpp"
 
+#include "Shared/Screens/UIColor.hpp"
+
 #include "Basalwork/Base/GeneralError.hpp"
+
+#include "Platform/UIKit/UIViewAppearance.hpp"
 
 #include <filesystem>
 
@@ -53,6 +57,7 @@ TEST_F(ExtensionTest, TheServicesAreBuiltOnceFromTheApplicationGroup)
     auto container = Foundation::FileManager::defaultManager()->containerURL(Shared::Global::App::appGroupIdentifier());
     EXPECT_TRUE(std::filesystem::exists(container->path().utf8() + "/Library/Application Support/RecordStore/Production"));
     EXPECT_TRUE(std::filesystem::exists(container->path().utf8() + "/Library/Application Support/AttachmentStore"));
+    EXPECT_EQ(UIKit::UIViewAppearance::tintColor(), Shared::UIColors::primaryTint()) << "the program's looks, before any screen";
 }
 
 } // namespace

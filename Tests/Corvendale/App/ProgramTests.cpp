@@ -19,6 +19,7 @@
 #include "Shared/Screens/AuthenticationVC.hpp"
 #include "Shared/Screens/EntriesVC.hpp"
 #include "Shared/Screens/EntryDetailsVC.State.hpp"
+#include "Shared/Screens/UIColor.hpp"
 #include "Shared/Stores/AuthenticationStore.hpp"
 #include "Shared/Stores/PreferenceStore.hpp"
 #include "Shared/Stores/RecordStore.EditingContext.hpp"
@@ -43,6 +44,7 @@
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/UIKit/UIApplication.hpp"
+#include "Platform/UIKit/UIViewAppearance.hpp"
 #include "Platform/UIKit/UIWindow.Level.hpp"
 #include "Platform/UIKit/UIWindow.hpp"
 #include "Platform/UIKit/UIWindowScene.hpp"
@@ -71,6 +73,7 @@ TEST_F(Program, AFirstLaunchCreatesTheMasterPasswordAndReachesTheSplitViewThenLo
     EXPECT_EQ(lockWindow->windowLevel().rawValue, 500);
     EXPECT_EQ(coordinator->inAppNotificationC()->inAppNotificationWindow()->windowLevel().rawValue, 490);
     EXPECT_EQ(mainWindow->windowLevel(), UIKit::UIWindow::Level::normal());
+    EXPECT_EQ(UIKit::UIViewAppearance::tintColor(), Shared::UIColors::primaryTint()) << "the program's looks, set with the scene";
 
     if (!store()->authenticationState().isAuthenticated() && screenState() == VState::indexOf<VState::CreateMasterPassword>) {
         EXPECT_TRUE(lockWindow->isKeyWindow()) << "the program starts on the lock screen";

@@ -2,6 +2,7 @@
 #include "Tests/Support/Driver.hpp"
 #include "Tests/Support/MainLoop.hpp"
 
+#include "Shared/Model/Global.hpp"
 #include "Shared/Screens/LetterPressCollector.hpp"
 #include "Shared/Screens/ProcessingActionPresenting.hpp"
 #include "Shared/Screens/ProcessingActionVC.hpp"
@@ -17,6 +18,8 @@
 #include "Platform/Foundation/Character.hpp"
 #include "Platform/Foundation/Progress.hpp"
 #include "Platform/Foundation/URL.hpp"
+#include "Platform/UIKit/UIButton.hpp"
+#include "Platform/UIKit/UIViewAppearance.hpp"
 #include "Platform/UIKit/UIColor.hpp"
 #include "Platform/UIKit/UITraitCollection.hpp"
 #include "Platform/UIKit/UIWindow.hpp"
@@ -130,6 +133,26 @@ TEST(ScreenPiecesTests, ColoursFollowTheChosenSchemeAndDarkStyle)
     auto light = Settings::Appearance {Settings::Appearance::ColorScheme::alwaysLight};
     EXPECT_EQ(UIColors::primaryBackground(light)->resolvedColor(dark)->red(), UIColors::primaryBackground()->resolvedColor({})->red())
         << "always light stays light in a dark system";
+}
+
+// The program's looks: a control nobody tinted takes the program's ink, one tinted itself or inside a
+// tinted view keeps that tint.
+TEST(ScreenPiecesTests, TheAppearanceTintsWhatNobodyTinted)
+{
+    const auto before = UIKit::UIViewAppearance::tintColor();
+    auto untinted = make<UIKit::UIButton>();
+    auto tinted = make<UIKit::UIButton>();
+    tinted->setTintColor(UIColors::deleteRed());
+    auto container = make<UIKit::UIView>();
+    container->setTintColor(UIColors::secondaryTint());
+    auto inside = make<UIKit::UIButton>();
+    container->addSubview(inside);
+
+    Global::configureAppearancePreferences();
+    EXPECT_EQ(untinted->tintColor(), UIColors::primaryTint());
+    EXPECT_EQ(tinted->tintColor(), UIColors::deleteRed());
+    EXPECT_EQ(inside->tintColor(), UIColors::secondaryTint());
+    UIKit::UIViewAppearance::setTintColor(before);
 }
 
 TEST_F(ScreenPiecesOnScreen, ConfirmationsCallBackWithTheUsersChoice)
