@@ -30,6 +30,7 @@
 #include "Platform/Foundation/MethodTable.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/OperationQueue.hpp"
+#include "Platform/UIKit/MFMailComposeViewController.hpp"
 #include "Platform/UIKit/UIApplication.hpp"
 #include "Platform/UIKit/UIKeyCommand.hpp"
 #include "Platform/UIKit/UIKeyModifierFlags.hpp"
@@ -301,6 +302,22 @@ void SettingsC::dismissPage(const UIKit::UIViewController& page)
 {
     if (presentedViewController().get() == &page)
         dismiss(true);
+}
+
+void SettingsC::didFinishProcessing(std::function<void()> onDismissal)
+{
+    if (auto presenter = std::dynamic_pointer_cast<Shared::ProcessingActionPresenting>(delegate())) {
+        presenter->didFinishProcessing(std::move(onDismissal));
+        return;
+    }
+    // With the presenter gone nothing shows: what waits for the dismissal goes on.
+    if (onDismissal)
+        onDismissal();
+}
+
+void SettingsC::mailComposeController(UIKit::MFMailComposeViewController& controller, Result, const Foundation::ErrorPtr&)
+{
+    dismissPage(controller);
 }
 
 void SettingsC::presentViewController(const std::shared_ptr<UIKit::UIViewController>& viewController, bool animated,

@@ -13,11 +13,13 @@
 #include "Corvendale/Screens/ImportExport/ExportToFileCDelegate.hpp"
 #include "Corvendale/Screens/ImportExport/ImportFromFileCDelegate.hpp"
 
+#include "Shared/Screens/ProcessingActionPresenting.hpp"
 #include "Shared/Stores/PreferenceStoreAppearanceUpdateHandling.hpp"
 
 #include "Basalwork/Interface/CoordinatingViewController.hpp"
 
 #include "Platform/Foundation/URL.hpp"
+#include "Platform/UIKit/MFMailComposeViewControllerDelegate.hpp"
 
 #include <memory>
 #include <optional>
@@ -49,7 +51,9 @@ class SettingsC : public Basalwork::CoordinatingViewController,
                   public ResetCDelegate,
                   public ImportFromFileCDelegate,
                   public ExportToFileCDelegate,
-                  public BackupRestoreCDelegate {
+                  public BackupRestoreCDelegate,
+                  public Shared::ProcessingActionPresenting,
+                  public UIKit::MFMailComposeViewControllerDelegate {
 public:
     ~SettingsC() override;
 
@@ -97,6 +101,12 @@ public:
     void didSelectDone(ImportFromFileC& importFromFileC) override;
     void didSelectDone(ExportToFileC& exportToFileC) override;
     void didSelectDone(BackupRestoreC& backupRestoreC) override;
+
+    // ProcessingActionPresenting: the progress shows over the settings; its end is the presenter's,
+    // whose presentations hold the settings.
+    void didFinishProcessing(std::function<void()> onDismissal) override;
+    // MFMailComposeViewControllerDelegate
+    void mailComposeController(UIKit::MFMailComposeViewController& controller, Result didFinishWith, const Foundation::ErrorPtr& error) override;
 
     // UnexpectedErrorHandling
     void presentViewController(const std::shared_ptr<UIKit::UIViewController>& viewController, bool animated,

@@ -111,6 +111,7 @@ void SettingsTVC::viewDidLoad()
     DiffableTableViewController::viewDidLoad();
     tableView()->setBackgroundColor(UIKit::UIColor::clear());
     tableView()->setSeparatorColor(UIKit::UIColor::clear());
+    registerForPreferenceStoreDidUpdateAppearanceNotifications();
 }
 
 void SettingsTVC::viewDidLayoutSubviews()

@@ -2,6 +2,8 @@
 
 #include "Corvendale/Screens/Settings/SettingsTVC.Section.hpp"
 
+#include "Shared/Stores/PreferenceStoreAppearanceUpdateHandling.hpp"
+
 #include "Basalwork/Interface/DiffableTableViewController.hpp"
 
 #include <memory>
@@ -20,7 +22,7 @@ class SettingsTVCDelegate;
 // The settings list: one section of settings rows, each a title with an explanatory subtitle, and the
 // version row. Choosing a row (a click, or the keyboard's selection and Return) asks the delegate to
 // open its page. The coordinator moves the selection with the keyboard; the table takes no keys itself.
-class SettingsTVC : public Basalwork::DiffableTableViewController<SettingsTVCSection> {
+class SettingsTVC : public Basalwork::DiffableTableViewController<SettingsTVCSection>, public Shared::PreferenceStoreAppearanceUpdateHandling {
 public:
     using Section = SettingsTVCSection;
     struct Config {
@@ -48,6 +50,8 @@ public:
     void didSelectRowAt(UIKit::UITableView& tableView, const Foundation::IndexPath& indexPath) override;
     std::shared_ptr<UIKit::UITableViewCell> cellForRowAt(UIKit::UITableView& tableView, const Foundation::IndexPath& indexPath) override;
     void scrollViewDidScroll(UIKit::UIScrollView& scrollView);
+    // The rows carry the appearance and restyle themselves: the list takes only the colour scheme.
+    void update(const Shared::Settings::Appearance&) override {}
 
 protected:
     friend Foundation::Construct;

@@ -9,6 +9,8 @@
 #include "Shared/Stores/AuthenticationStore.hpp"
 #include "Shared/Transfer/BackupStore.hpp"
 #include "Shared/Model/Global.hpp"
+#include "Shared/Screens/ProcessingAction.hpp"
+#include "Shared/Screens/ProcessingActionVC.hpp"
 #include "Shared/Screens/UIColor.hpp"
 #include "Shared/Stores/PreferenceStore.hpp"
 
@@ -16,11 +18,14 @@
 #include "Basalwork/Interface/Array.hpp"
 #include "Basalwork/Interface/UIView.hpp"
 
+#include "Platform/Foundation/Progress.hpp"
+#include "Platform/UIKit/MFMailComposeViewController.hpp"
 #include "Platform/UIKit/UIAlertController.hpp"
 #include "Platform/UIKit/UIApplication.hpp"
 #include "Platform/UIKit/UIKeyModifierFlags.hpp"
 #include "Platform/UIKit/UILabel.hpp"
 #include "Platform/UIKit/UITableView.hpp"
+#include "Platform/UIKit/UIUserInterfaceStyle.hpp"
 
 #include <algorithm>
 
@@ -201,6 +206,49 @@ TEST_F(Settings, DismissalTakesOnlyTheSettingsAndWhatIsOnTopOfThem)
     settings->dismissSettings();
     settle();
     EXPECT_EQ(coordinator->presentedViewController(), alert);
+}
+
+// A job's progress shows over the settings and goes when the job ends, through the settings' presenter,
+// leaving the settings open; a mail composer closes when it finishes, and only one the settings present.
+TEST_F(Settings, ProgressAndAMailComposerOverTheSettingsCloseThemselvesOnly)
+{
+    auto settings = open();
+    auto progress = Foundation::make<Foundation::Progress>(2);
+    bool started = false;
+    settings->didStartProcessing({Shared::ProcessingAction::Kind::decryptAttachment, progress}, [&] { started = true; });
+    settle();
+    EXPECT_TRUE(started);
+    ASSERT_TRUE(std::dynamic_pointer_cast<Shared::ProcessingActionVC>(settings->presentedViewController()));
+    bool dismissed = false;
+    settings->didFinishProcessing([&] { dismissed = true; });
+    TestSupport::advanceClock(1);
+    EXPECT_TRUE(dismissed);
+    EXPECT_FALSE(settings->presentedViewController());
+    EXPECT_EQ(presentedSettings(), settings) << "the settings stay";
+
+    auto composer = Foundation::make<UIKit::MFMailComposeViewController>();
+    auto elsewhere = Foundation::make<UIKit::MFMailComposeViewController>();
+    settings->present(composer, false);
+    settle();
+    settings->mailComposeController(*elsewhere, UIKit::MFMailComposeViewControllerDelegate::Result::sent, nullptr);
+    settle();
+    EXPECT_EQ(settings->presentedViewController(), composer) << "a composer the settings do not show changes nothing";
+    settings->mailComposeController(*composer, UIKit::MFMailComposeViewControllerDelegate::Result::cancelled, nullptr);
+    TestSupport::advanceClock(1);
+    EXPECT_FALSE(settings->presentedViewController());
+    EXPECT_EQ(presentedSettings(), settings);
+}
+
+// The list takes the chosen colour scheme itself, as every screen that shows text does.
+TEST_F(Settings, TheListFollowsTheChosenColourScheme)
+{
+    open();
+    preferences()->setColorScheme(Shared::Settings::Appearance::ColorScheme::alwaysDark);
+    settle();
+    EXPECT_EQ(list()->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::dark);
+    preferences()->setColorScheme(Shared::Settings::Appearance::ColorScheme::matchSystem);
+    settle();
+    EXPECT_EQ(list()->overrideUserInterfaceStyle(), UIKit::UIUserInterfaceStyle::unspecified);
 }
 
 TEST_F(Settings, TheBackupRowFollowsTheBackupStatusInPlace)
