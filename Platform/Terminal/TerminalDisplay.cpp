@@ -210,6 +210,8 @@ private:
             m_session.click(event.x, event.y, true);
         else if (event.bstate & (BUTTON4_PRESSED | BUTTON5_PRESSED))
             m_session.turnWheel(event.x, event.y);
+        else if (event.bstate & REPORT_MOUSE_POSITION)
+            m_session.pointerMoved();
     }
 
     TerminalSession m_session;
@@ -305,8 +307,9 @@ void setUpInput()
     define_key("\033[29~", static_cast<int>(Keyboard::menuKeyCode));
     nodelay(stdscr, TRUE);
     // Presses are asked for too: some terminals report a release only after its press.
+    // The pointer's motion, where the terminal reports it, counts as the person's activity.
     mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_CLICKED | BUTTON3_RELEASED | BUTTON4_PRESSED
-                  | BUTTON5_PRESSED,
+                  | BUTTON5_PRESSED | REPORT_MOUSE_POSITION,
               nullptr);
     mouseinterval(0);
     handle(SIGWINCH, resized, SA_RESTART);

@@ -124,6 +124,11 @@ void TerminalSession::turnWheel(std::int64_t column, std::int64_t row)
     }
 }
 
+void TerminalSession::pointerMoved()
+{
+    UIEventDriver::hover(scene()->keyWindow());
+}
+
 void TerminalSession::showTooSmall(Canvas& canvas) const
 {
     // Short lines, so that even a very small terminal shows the gist.

@@ -52,6 +52,8 @@ public:
     // A turn of the wheel with the pointer at a cell: a scroll there, for the frontmost window that
     // answers at that point.
     void turnWheel(std::int64_t column, std::int64_t row);
+    // The pointer moving reaches the key window as a hover: what counts the person's activity hears of it.
+    void pointerMoved();
     // Lays the windows out and draws them, with the menus over them.
     Canvas frame();
 

@@ -22,6 +22,7 @@
 #include "Platform/UIKit/UIApplicationDelegate.hpp"
 #include "Platform/UIKit/UIButton.hpp"
 #include "Platform/UIKit/UIColor.hpp"
+#include "Platform/UIKit/UIEvent.hpp"
 #include "Platform/UIKit/UICommand.hpp"
 #include "Platform/UIKit/UIKeyCommand.hpp"
 #include "Platform/UIKit/UILabel.hpp"
@@ -451,6 +452,37 @@ TEST_F(TerminalScreen, AnAlertStandsInAFrameAndTheKeyboardAnswersIt)
     shown = screen();
     EXPECT_FALSE(shows(shown, "Delete item?")) << shown;
     EXPECT_EQ(g_log, std::vector<std::string> {"kept"});
+}
+
+namespace {
+
+// A window that keeps the kinds of the events it is sent.
+class RecordingWindow : public UIWindow {
+public:
+    void sendEvent(const std::shared_ptr<UIEvent>& event) override
+    {
+        kinds.push_back(event->type());
+        UIWindow::sendEvent(event);
+    }
+    std::vector<UIEvent::EventType> kinds;
+
+protected:
+    friend Foundation::Construct;
+    using UIWindow::UIWindow;
+};
+
+} // namespace
+
+// What the terminal reports of the pointer's motion reaches the key window as a hover, where the
+// person's activity is counted.
+TEST(TerminalPointer, ThePointersMotionReachesTheKeyWindow)
+{
+    auto scene = make<UIWindowScene>();
+    auto window = make<RecordingWindow>(scene);
+    window->makeKeyAndVisible();
+    TerminalSession session {scene, 80, 24};
+    session.pointerMoved();
+    EXPECT_EQ(window->kinds, std::vector {UIEvent::EventType::hover});
 }
 
 TEST_F(TerminalScreen, AClickTapsWhereItLandsAndTheBarsTitlesOpenTheirMenus)
