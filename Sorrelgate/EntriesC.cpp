@@ -179,8 +179,8 @@ void EntriesC::rebuild(bool animated)
     config.searchState = {m_entriesVC->searchText()};
     config.isCancelButtonHidden = false;
     config.isNewItemButtonHidden = false;
-    // A rebuild (records synced meanwhile) keeps what the user selected.
-    config.selectedEntryIDs = m_entriesVC->selectedEntryIDs();
+    // No selection passed: the list keeps what the user selected across a rebuild (records synced meanwhile).
+    config.selectedEntryIDs = std::nullopt;
     config.selectionMode = m_entriesVC->isSelectingMultiple() ? Shared::EntriesVC::Config::SelectionMode::multiple
                                                               : Shared::EntriesVC::Config::SelectionMode::single;
     config.settingsIssueDetected = false;

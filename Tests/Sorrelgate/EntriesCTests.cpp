@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/UIKit/UIKeyModifierFlags.hpp"
 #include "Platform/UIKit/UITextField.hpp"
 
 namespace SorrelgateTests {
@@ -147,6 +148,41 @@ TEST_F(ExtensionTest, EscapeCancelsAListWithoutItems)
 
 // The list takes the keyboard half a second after it shows; arrows pressed before then reach the table
 // itself, where they must only point at an item, as they do later: only Return or a click chooses.
+// Records that arrive while an item is pointed at rebuild the list without taking the selection away
+// or moving it to another row: Return hands over the item the person pointed at.
+TEST_F(OpenListTest, ARebuildKeepsTheItemPointedAt)
+{
+    addLogin("Aardvark Forum", "bob", "aardvark-secret", "forum.example");
+    request->driver().settle();
+    ASSERT_EQ(request->shownItems().size(), 2U);
+    EXPECT_EQ(request->shownItems().back(), forum) << "the new item comes first";
+    EXPECT_EQ(request->entriesC()->entriesVC()->selectedEntryIDs(), std::vector<Foundation::String> {forum});
+    request->driver().press("Return");
+    ASSERT_TRUE(request->waitForEnd());
+    EXPECT_EQ(*request->outcome(), Context::Outcome(Context::CompletedWithPassword {{"alice", "forum-secret"}}));
+}
+
+// With two items selected nothing is handed over, by Return or by the list's report of the selection:
+// neither is the item the person meant.
+TEST_F(ExtensionTest, TwoSelectedItemsHandNothingOver)
+{
+    auto forum = addLogin("Forum", "alice", "forum-secret", "forum.example");
+    auto admin = addLogin("Forum Admin", "root", "admin-secret", "forum.example");
+    lock();
+    auto request = Request::list({"forum.example"});
+    request.enter(masterPassword);
+    ASSERT_EQ(request.shownItems().size(), 2U);
+    ASSERT_TRUE(request.entriesC()->isFirstResponder());
+    request.driver().press("Down");
+    request.driver().press("Down", UIKit::UIKeyModifierFlags::shift());
+    ASSERT_EQ(request.entriesC()->entriesVC()->selectedEntryIDs().size(), 2U);
+    request.driver().press("Return");
+    request.entriesC()->handleReturnKeyPress();
+    request.entriesC()->didUpdate({forum, admin}, true, *request.entriesC()->entriesVC());
+    TestSupport::advanceClock(1);
+    EXPECT_FALSE(request.outcome());
+}
+
 TEST_F(ExtensionTest, ArrowsBeforeTheListTakesTheKeyboardOnlyPoint)
 {
     addLogin("Forum", "alice", "forum-secret", "forum.example");
