@@ -20,7 +20,10 @@
 
 #include "Platform/Foundation/PercentEncoding.hpp"
 #include "Platform/UIKit/UIAlertController.hpp"
+#include "Platform/UIKit/UIApplication.hpp"
+#include "Platform/UIKit/UIContentSizeCategory.hpp"
 #include "Platform/UIKit/UIDocumentPickerViewController.hpp"
+#include "Platform/UIKit/UIFont.hpp"
 #include "Platform/UIKit/UILabel.hpp"
 
 using Corvendale::ImportFromFileC;
@@ -176,6 +179,25 @@ TEST_F(ImportPage, TagsAreReportedAsTypedAndReturnEndsEditing)
     driver.press("Return");
     EXPECT_FALSE(input->isFirstResponder());
     EXPECT_EQ(input->text(), String("ab, c")) << "Return adds no line";
+}
+
+// The tags question and what is typed under it grow with the person's text size, and shrink back.
+TEST_F(ImportPage, TheTagsFollowTheTextSize)
+{
+    chooseApp(ImporterApp::brave);
+    drop(browserExport(1));
+    const auto& tags = *view()->tagsToAddV();
+    auto input = tags.valueTextInput()->textView();
+    const auto question = tags.titleLabel()->font()->pointSize();
+    const auto typed = input->font()->pointSize();
+    UIKit::UIApplication::shared()->setPreferredContentSizeCategory(UIKit::UIContentSizeCategory::accessibilityExtraExtraExtraLarge());
+    settle();
+    EXPECT_GT(tags.titleLabel()->font()->pointSize(), question);
+    EXPECT_GT(input->font()->pointSize(), typed);
+    UIKit::UIApplication::shared()->setPreferredContentSizeCategory(UIKit::UIContentSizeCategory::large());
+    settle();
+    EXPECT_EQ(tags.titleLabel()->font()->pointSize(), question);
+    EXPECT_EQ(input->font()->pointSize(), typed);
 }
 
 TEST_F(ImportPage, AMissingColumnNamesItAndTheLabelsTheFormatNeeds)
