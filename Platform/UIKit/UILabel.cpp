@@ -4,6 +4,8 @@
 #include "Platform/UIKit/UIFont.hpp"
 #include "Platform/UIKit/TextGrid.hpp"
 
+#include <algorithm>
+
 namespace UIKit {
 
 UILabel::UILabel()
@@ -86,6 +88,17 @@ CGSize UILabel::sizeThatFits(CGSize size) const
         return {0, 0};
     const CGFloat width = m_numberOfLines != 1 && size.width > 0 ? size.width : TextGrid::unlimited;
     return TextGrid::size(*m_text, width, m_lineBreakMode, m_numberOfLines);
+}
+
+CGFloat UILabel::actualScaleFactor() const
+{
+    if (!m_adjustsFontSizeToFitWidth || m_numberOfLines != 1 || !m_text)
+        return 1;
+    const CGFloat needed = TextGrid::size(*m_text, TextGrid::unlimited, m_lineBreakMode, 1).width;
+    const CGFloat width = bounds().size.width;
+    if (needed <= width)
+        return 1;
+    return std::max(std::clamp<CGFloat>(m_minimumScaleFactor, 0, 1), width / needed);
 }
 
 void UILabel::setTextColor(std::shared_ptr<UIColor> color)

@@ -51,6 +51,15 @@ public:
     std::optional<CGSize> intrinsicContentSizeAtWidth(CGFloat width) const override;
     // The text's size within the width given (when positive), up to the number of lines.
     CGSize sizeThatFits(CGSize size) const override;
+    // Shrinking to fit one line: a text wider than the label is drawn at a smaller font, down to the
+    // minimum scale factor (0: any size), before it is cut. Every character keeps its cell on the grid
+    // whatever the font, so the scale is what the label answers, not what the terminal shows.
+    bool adjustsFontSizeToFitWidth() const { return m_adjustsFontSizeToFitWidth; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts) { m_adjustsFontSizeToFitWidth = adjusts; }
+    CGFloat minimumScaleFactor() const { return m_minimumScaleFactor; }
+    void setMinimumScaleFactor(CGFloat factor) { m_minimumScaleFactor = factor; }
+    // The scale the text is drawn at in the label's width: 1 where it fits or the label does not shrink.
+    CGFloat actualScaleFactor() const;
     bool adjustsFontForContentSizeCategory() const { return m_adjustsFontForContentSizeCategory; }
     void setAdjustsFontForContentSizeCategory(bool adjusts) { m_adjustsFontForContentSizeCategory = adjusts; }
 
@@ -71,6 +80,8 @@ private:
     NSLineBreakMode m_lineBreakMode = NSLineBreakMode::byTruncatingTail;
     CGFloat m_preferredMaxLayoutWidth = 0;
     bool m_adjustsFontForContentSizeCategory = false;
+    bool m_adjustsFontSizeToFitWidth = false;
+    CGFloat m_minimumScaleFactor = 0;
 };
 
 } // namespace UIKit

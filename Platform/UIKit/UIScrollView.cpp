@@ -1,4 +1,5 @@
 #include "Platform/UIKit/UIScrollView.hpp"
+#include "Platform/UIKit/UIScrollViewDelegate.hpp"
 
 #include "Platform/UIKit/UILayoutGuide.hpp"
 
@@ -47,7 +48,10 @@ const std::shared_ptr<UILayoutGuide>& UIScrollView::frameLayoutGuide() const
 
 void UIScrollView::setContentOffset(CGPoint offset, bool /*animated*/)
 {
+    const bool moves = offset != contentOffset();
     setBounds({offset, bounds().size});
+    if (auto delegate = m_delegate.lock(); delegate && moves)
+        delegate->scrollViewDidScroll(*this);
 }
 
 void UIScrollView::scrollRectToVisible(const CGRect& rect, bool animated)

@@ -13,12 +13,16 @@
 namespace UIKit {
 
 class UILayoutGuide;
+class UIScrollViewDelegate;
 
 // A view onto content larger than itself. The content offset is the bounds origin: the point of the
 // content shown at the top left corner. Scrolling takes effect at once, animated or not.
 class UIScrollView : public UIView {
 public:
     enum class KeyboardDismissMode : std::int64_t;
+
+    std::shared_ptr<UIScrollViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(const std::shared_ptr<UIScrollViewDelegate>& delegate) { m_delegate = delegate; }
 
     CGPoint contentOffset() const { return bounds().origin; }
     void setContentOffset(CGPoint offset) { setContentOffset(offset, false); }
@@ -72,6 +76,7 @@ protected:
 
 private:
     friend class LayoutEngine;
+    std::weak_ptr<UIScrollViewDelegate> m_delegate;
     mutable std::shared_ptr<UILayoutGuide> m_contentLayoutGuide;
     mutable std::shared_ptr<UILayoutGuide> m_frameLayoutGuide;
     CGSize m_contentSize;

@@ -258,6 +258,12 @@ void UITableView::layoutSubviews()
         layoutRows();
 }
 
+void UITableView::setDelegate(const std::shared_ptr<UITableViewDelegate>& delegate)
+{
+    m_delegate = delegate;
+    UIScrollView::setDelegate(delegate);
+}
+
 void UITableView::setContentOffset(CGPoint offset, bool animated)
 {
     UIScrollView::setContentOffset(offset, animated);

@@ -44,7 +44,7 @@ public:
     std::shared_ptr<UITableViewDataSource> dataSource() const { return m_dataSource.lock(); }
     void setDataSource(const std::shared_ptr<UITableViewDataSource>& dataSource) { m_dataSource = dataSource; }
     std::shared_ptr<UITableViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::shared_ptr<UITableViewDelegate>& delegate) { m_delegate = delegate; }
+    void setDelegate(const std::shared_ptr<UITableViewDelegate>& delegate);
 
     // register(_:forCellReuseIdentifier:) and register(_:forHeaderFooterViewReuseIdentifier:). Registering
     // an identifier again replaces the type.

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/IndexPath.hpp"
 #include "Platform/UIKit/CGFloat.hpp"
 #include "Platform/UIKit/CGPoint.hpp"
+#include "Platform/UIKit/UIScrollViewDelegate.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -18,8 +19,8 @@ class UITableViewHeaderFooterView;
 class UIView;
 
 // How a table lays its rows out and what it tells about them. Every answer defaults to the table's own
-// setting. The table holds its delegate weakly.
-class UITableViewDelegate {
+// setting. The table holds its delegate weakly; it is the table's scroll view delegate too.
+class UITableViewDelegate : public UIScrollViewDelegate {
 public:
     virtual ~UITableViewDelegate() = default;
 

@@ -206,8 +206,8 @@ public:
     virtual CGSize sizeThatFits(CGSize /*size*/) const { return m_bounds.size; }
     // Takes the size `sizeThatFits` gives for the current one, keeping the frame's origin.
     void sizeToFit();
-    // The colour controls inside show their state in: the view's own, else its superview's; none at
-    // the top of a tree where nothing set one.
+    // The colour controls inside show their state in: the view's own, else its superview's; at the top
+    // of a tree where nothing set one, the appearance's (`UIViewAppearance`).
     virtual std::shared_ptr<UIColor> tintColor() const;
     virtual void setTintColor(std::shared_ptr<UIColor> color) { m_tintColor = std::move(color); }
 

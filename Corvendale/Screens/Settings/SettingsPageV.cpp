@@ -51,6 +51,7 @@ void SettingsPageV::setup()
                                             [](const Basalwork::EdgeConstraints& constraints) { constraints.bottom()->setIsActive(false); });
 
     m_scrollView->setKeyboardDismissMode(UIKit::UIScrollView::KeyboardDismissMode::interactive);
+    m_scrollView->setDelegate(std::static_pointer_cast<UIKit::UIScrollViewDelegate>(sharedSelf(this)));
     Basalwork::addSubviewWithEdgeContraints(*this, m_scrollView, Basalwork::LayoutInsets::zero(),
                                             [](const Basalwork::EdgeConstraints& constraints) { constraints.top()->setIsActive(false); });
     UIKit::NSLayoutConstraint::activate({m_scrollView->topAnchor().constraintEqualTo(m_headerV->bottomAnchor())});

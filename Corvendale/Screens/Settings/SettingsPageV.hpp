@@ -4,6 +4,7 @@
 
 #include "Basalwork/Interface/KeyboardNotificationHandling.hpp"
 
+#include "Platform/UIKit/UIScrollViewDelegate.hpp"
 #include "Platform/UIKit/UIView.hpp"
 
 #include <memory>
@@ -27,7 +28,10 @@ class SettingsVHeaderV;
 // SettingsV_HeaderV_Delegate and is handed on to the header), a nested `Config` value with the page's
 // content and `update(config)`, and in `initialize`, after this class's, runs `setupPage()`: the header's
 // title, then the sections appended to `contentContainer()` in display order.
-class SettingsPageV : public UIKit::UIView, public Shared::PreferenceStoreAppearanceUpdateHandling, public Basalwork::KeyboardNotificationHandling {
+class SettingsPageV : public UIKit::UIView,
+                      public Shared::PreferenceStoreAppearanceUpdateHandling,
+                      public Basalwork::KeyboardNotificationHandling,
+                      public UIKit::UIScrollViewDelegate {
 public:
     const std::shared_ptr<SettingsVHeaderV>& headerV() const { return m_headerV; }
     const std::shared_ptr<UIKit::UIScrollView>& scrollView() const { return m_scrollView; }
@@ -36,9 +40,10 @@ public:
     void update(const Shared::Settings::Appearance& appearance) override;
     void keyboardWillShow(const Foundation::Notification& notification) override;
     void keyboardWillHide(const Foundation::Notification& notification) override;
-    // Hovering and scrolling count as activity against the auto-lock timer.
+    // Hovering and scrolling count as activity against the auto-lock timer, also a scroll that follows
+    // the keyboard's focus.
     void didHover();
-    void scrollViewDidScroll(UIKit::UIScrollView& scrollView);
+    void scrollViewDidScroll(UIKit::UIScrollView& scrollView) override;
     // Escape closes the page as the header's Done does, also while the focus is on the page's sections,
     // out of the header's reach.
     std::optional<std::vector<std::shared_ptr<UIKit::UIKeyCommand>>> keyCommands() const override;

@@ -49,7 +49,7 @@ public:
     std::optional<Foundation::IndexPath> willSelectRowAt(UIKit::UITableView& tableView, const Foundation::IndexPath& indexPath) override;
     void didSelectRowAt(UIKit::UITableView& tableView, const Foundation::IndexPath& indexPath) override;
     std::shared_ptr<UIKit::UITableViewCell> cellForRowAt(UIKit::UITableView& tableView, const Foundation::IndexPath& indexPath) override;
-    void scrollViewDidScroll(UIKit::UIScrollView& scrollView);
+    void scrollViewDidScroll(UIKit::UIScrollView& scrollView) override;
     // The rows carry the appearance and restyle themselves: the list takes only the colour scheme.
     void update(const Shared::Settings::Appearance&) override {}
 

@@ -80,6 +80,8 @@ void SettingsVHeaderV::setup()
 
     m_titleLabel->setTextColor(Shared::UIColors::primaryTint());
     m_titleLabel->setNumberOfLines(1);
+    m_titleLabel->setAdjustsFontSizeToFitWidth(true);
+    m_titleLabel->setMinimumScaleFactor(0.5);
     m_titleLabel->setContentHuggingPriority(UIKit::UILayoutPriority {900}, Axis::horizontal);
     Basalwork::registerForPreferredContentSizeCategoryChanges(m_titleLabel);
     row->addArrangedSubview(m_titleLabel);

@@ -4,14 +4,21 @@
 #include "Corvendale/Screens/Settings/SettingsPageC.hpp"
 #include "Corvendale/Screens/Settings/SettingsPageV.hpp"
 #include "Corvendale/Screens/Settings/SettingsV.HeaderV.hpp"
+#include "Corvendale/Screens/Settings/SettingsTVC.hpp"
 #include "Corvendale/Screens/Settings/SettingsV.OptionSettingV.hpp"
+#include "Corvendale/Screens/Settings/SettingsVC.hpp"
 #include "Corvendale/Screens/Settings/SettingsV.hpp"
 #include "Corvendale/Screens/Settings/SettingsV_HeaderV_Delegate.hpp"
 
 #include "Shared/Stores/PreferenceStore.hpp"
 #include "Shared/Model/Settings.Appearance.hpp"
 
+#include "Basalwork/Interface/UserInteractionNotifyingWindow.hpp"
+
+#include "Platform/Foundation/Date.hpp"
+#include "Platform/UIKit/UIScrollView.hpp"
 #include "Platform/UIKit/UIStackView.hpp"
+#include "Platform/UIKit/UITableView.hpp"
 #include "Platform/UIKit/UIView.AnimationRecorder.hpp"
 #include "Platform/UIKit/UIView.hpp"
 
@@ -143,6 +150,27 @@ TEST_F(SettingsPages, EscapeOnAPageClosesThePageAndLeavesTheSettingsOpen)
     TestSupport::advanceClock(1);
     EXPECT_EQ(settings->presentedViewController(), nullptr);
     EXPECT_EQ(coordinator->presentedViewController(), settings);
+}
+
+// Scrolling a page or the settings list (by the wheel, or following the keyboard's focus) counts as the
+// person's activity against the auto-lock; a scroll that moves nothing does not.
+TEST_F(SettingsPages, ScrollingAPageOrTheListCountsAsActivity)
+{
+    using Basalwork::UserInteractionNotifyingWindow;
+    auto activitySince = [](const Foundation::Date& date) { return UserInteractionNotifyingWindow::lastInteractionPostedAt().timeIntervalSince(date) > 0; };
+    TestSupport::advanceClock(5);
+    auto quiet = UserInteractionNotifyingWindow::lastInteractionPostedAt();
+    const auto& scrollView = page->customView()->scrollView();
+    scrollView->setContentOffset({0, 2});
+    EXPECT_TRUE(activitySince(quiet)) << "the page scrolled";
+
+    TestSupport::advanceClock(5);
+    quiet = UserInteractionNotifyingWindow::lastInteractionPostedAt();
+    scrollView->setContentOffset({0, 2});
+    EXPECT_FALSE(activitySince(quiet)) << "nothing moved";
+
+    settings->settingsVC()->settingsTVC()->tableView()->setContentOffset({0, 3});
+    EXPECT_TRUE(activitySince(quiet)) << "the list scrolled";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "Tests/Support/Driver.hpp"
 
+#include "Platform/UIKit/TextGrid.hpp"
 #include "Platform/UIKit/UIAccessibilityTraits.hpp"
 #include "Platform/UIKit/UIButton.hpp"
 #include "Platform/UIKit/UIKeyModifierFlags.hpp"
@@ -295,6 +296,28 @@ TEST_F(SettingsWidgets, TheHeadersDoneAndEscapeBothReachItsDelegate)
     driver.press(String("Escape"));
     EXPECT_EQ(delegate->dones, 2);
     EXPECT_EQ(header->title(), std::optional(String("Appearance")));
+}
+
+// A title too long for the header shrinks to fit, to half its size and no further, before it is cut.
+TEST_F(SettingsWidgets, ALongHeaderTitleShrinksToHalfItsSizeBeforeItIsCut)
+{
+    auto header = show(Foundation::make<SettingsV::HeaderV>());
+    const auto& label = *header->titleLabel();
+    header->setTitle(String("Appearance"));
+    layout();
+    EXPECT_EQ(label.actualScaleFactor(), 1);
+    const auto width = label.bounds().size.width;
+    ASSERT_GT(width, 0);
+    // A fifth too long: a fifth smaller.
+    const auto columns = static_cast<std::int64_t>(width / UIKit::TextGrid::columnWidth);
+    header->setTitle(String(std::string(static_cast<std::size_t>(columns * 5 / 4), 'x')));
+    layout();
+    const auto needed = static_cast<double>(columns * 5 / 4) * UIKit::TextGrid::columnWidth;
+    EXPECT_DOUBLE_EQ(label.actualScaleFactor(), label.bounds().size.width / needed);
+    EXPECT_GT(label.actualScaleFactor(), 0.5);
+    header->setTitle(String(std::string(static_cast<std::size_t>(columns * 3), 'x')));
+    layout();
+    EXPECT_EQ(label.actualScaleFactor(), 0.5) << "no smaller than half";
 }
 
 } // namespace
