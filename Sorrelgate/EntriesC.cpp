@@ -26,6 +26,8 @@
 #include "Platform/Foundation/OperationQueue.hpp"
 #include "Platform/UIKit/UIKeyCommand.hpp"
 #include "Platform/UIKit/UIKeyModifierFlags.hpp"
+#include "Platform/UIKit/UISearchBar.hpp"
+#include "Platform/UIKit/UISearchTextField.hpp"
 #include "Platform/UIKit/UITextField.hpp"
 
 #include <mutex>
@@ -114,6 +116,8 @@ bool EntriesC::isPresenting() const
 void EntriesC::viewDidLoad()
 {
     CoordinatingViewController::viewDidLoad();
+    m_entriesVC->loadViewIfNeeded();
+    m_entriesVC->searchBar()->setDelegate(std::static_pointer_cast<UIKit::UISearchBarDelegate>(sharedSelf(this)));
     rebuild(false);
     startObserving();
 }
@@ -319,11 +323,31 @@ void EntriesC::choose(const Foundation::String& entryID)
         delegate->didChoose(entryID, *this);
 }
 
-void EntriesC::didUpdate(const std::vector<Foundation::String>& selectedEntryIDs, bool, Shared::EntriesVC&)
+void EntriesC::didUpdate(const std::vector<Foundation::String>& selectedEntryIDs, bool shouldUpdateDetails, Shared::EntriesVC&)
 {
-    // The picker reports only what a click chose.
-    if (selectedEntryIDs.size() == 1)
+    // The list has done its own part before it reports. A selection still growing is no choice yet: its
+    // one item may not be the one meant.
+    if (shouldUpdateDetails && selectedEntryIDs.size() == 1)
         choose(selectedEntryIDs.front());
+}
+
+void EntriesC::searchBarTextDidChange(UIKit::UISearchBar&, const Foundation::String&)
+{
+    rebuild(false);
+}
+
+void EntriesC::searchBarSearchButtonClicked(UIKit::UISearchBar& searchBar)
+{
+    searchBar.searchTextField()->resignFirstResponder();
+}
+
+void EntriesC::searchBarCancelButtonClicked(UIKit::UISearchBar&)
+{
+    std::weak_ptr<EntriesC> weak = sharedSelf(this);
+    Foundation::DispatchQueue::main()->async([weak] {
+        if (auto self = weak.lock())
+            self->m_entriesVC->searchField()->resignFirstResponder();
+    });
 }
 
 void EntriesC::didActivate(const Foundation::String& entryID, Shared::EntriesVC&)

@@ -7,6 +7,7 @@
 
 #include "Basalwork/Interface/CoordinatingViewController.hpp"
 #include "Platform/AuthenticationServices/ASCredentialServiceIdentifier.hpp"
+#include "Platform/UIKit/UISearchBarDelegate.hpp"
 
 #include <memory>
 #include <optional>
@@ -24,7 +25,10 @@ class EntriesCDelegate;
 // The extension's list of the items for the site or app that asked, beneath the unlock screen: search,
 // the keyboard's moves, type-to-select, a choice, a new item. While the vault is not unlocked it shows
 // nothing, takes no choice and gives up the keyboard.
-class EntriesC : public Basalwork::CoordinatingViewController, public Shared::EntriesVCPickerDelegate, public DependenciesAccessing {
+class EntriesC : public Basalwork::CoordinatingViewController,
+                 public Shared::EntriesVCPickerDelegate,
+                 public DependenciesAccessing,
+                 public UIKit::UISearchBarDelegate {
 public:
     using ServiceIdentifiers = std::vector<AuthenticationServices::ASCredentialServiceIdentifier>;
 
@@ -62,7 +66,8 @@ public:
     Shared::Settings::Items::SortMethod sortMethod(const Shared::Entry::Filter&, Shared::EntriesVC&) override { return m_selectedSortMethod; }
     Shared::EntriesVCItems entryIndices(const Shared::Entry::Filter& filter, Shared::Settings::Items::SortMethod sortMethod,
                                                  Shared::EntriesVC& entriesTVC) override;
-    void didUpdateSearchText(Shared::EntriesVC&) override { rebuild(false); }
+    // The search bar tells of typing.
+    void didUpdateSearchText(Shared::EntriesVC&) override {}
     void didUpdate(const std::vector<Foundation::String>& selectedEntryIDs, bool shouldUpdateDetails, Shared::EntriesVC& entriesTVC) override;
     void didRequestSearchFocus(Shared::EntriesVC&) override;
     void needsUpdate(Shared::EntriesVC&) override { rebuild(false); }
@@ -70,6 +75,10 @@ public:
     void didSelectCancel(Shared::EntriesVC& entriesV) override;
     std::shared_ptr<UIKit::UIMenu> newItemMenu(UIKit::UIButton& newItemButton) override;
     void didActivate(const Foundation::String& entryID, Shared::EntriesVC& entriesVC) override;
+    // UISearchBarDelegate: typing searches every item; Return and Cancel give up the keyboard.
+    void searchBarTextDidChange(UIKit::UISearchBar& searchBar, const Foundation::String& searchText) override;
+    void searchBarSearchButtonClicked(UIKit::UISearchBar& searchBar) override;
+    void searchBarCancelButtonClicked(UIKit::UISearchBar& searchBar) override;
 
 protected:
     friend Foundation::Construct;

@@ -2,7 +2,10 @@
 
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "Platform/UIKit/UIControl.hpp"
 #include "Platform/UIKit/UIKeyModifierFlags.hpp"
+#include "Platform/UIKit/UISearchBar.hpp"
+#include "Platform/UIKit/UISearchTextField.hpp"
 #include "Platform/UIKit/UITextField.hpp"
 
 namespace SorrelgateTests {
@@ -104,6 +107,18 @@ TEST_F(ExtensionTest, WithNothingForTheSiteTheSearchFieldTakesTheKeyboard)
     // A search covers every item.
     request.driver().type("Foru");
     EXPECT_EQ(request.shownItems().size(), 1U);
+
+    // The search bar's Return and its Cancel give up the keyboard and leave what was found.
+    const auto& searchBar = request.entriesC()->entriesVC()->searchBar();
+    searchBar->searchTextField()->sendActions(UIKit::UIControl::Event::primaryActionTriggered());
+    EXPECT_FALSE(request.entriesC()->entriesVC()->searchField()->isFirstResponder());
+    ASSERT_TRUE(request.entriesC()->entriesVC()->searchField()->becomeFirstResponder());
+    request.entriesC()->searchBarCancelButtonClicked(*searchBar);
+    EXPECT_TRUE(request.entriesC()->entriesVC()->searchField()->isFirstResponder()) << "on the next turn of the main loop";
+    TestSupport::runMainLoopUntilIdle();
+    EXPECT_FALSE(request.entriesC()->entriesVC()->searchField()->isFirstResponder());
+    EXPECT_EQ(request.shownItems().size(), 1U);
+    EXPECT_FALSE(request.outcome());
 }
 
 // A web page whose host reads like an app's identifier is still a web page: the app's login is not
@@ -162,8 +177,8 @@ TEST_F(OpenListTest, ARebuildKeepsTheItemPointedAt)
     EXPECT_EQ(*request->outcome(), Context::Outcome(Context::CompletedWithPassword {{"alice", "forum-secret"}}));
 }
 
-// With two items selected nothing is handed over, by Return or by the list's report of the selection:
-// neither is the item the person meant.
+// With two items selected nothing is handed over, by Return or by the list's report of the selection,
+// nor with one item of a selection still growing: none is surely the item the person meant.
 TEST_F(ExtensionTest, TwoSelectedItemsHandNothingOver)
 {
     auto forum = addLogin("Forum", "alice", "forum-secret", "forum.example");
@@ -179,6 +194,8 @@ TEST_F(ExtensionTest, TwoSelectedItemsHandNothingOver)
     request.driver().press("Return");
     request.entriesC()->handleReturnKeyPress();
     request.entriesC()->didUpdate({forum, admin}, true, *request.entriesC()->entriesVC());
+    // Nor does one item of a selection still growing.
+    request.entriesC()->didUpdate({forum}, false, *request.entriesC()->entriesVC());
     TestSupport::advanceClock(1);
     EXPECT_FALSE(request.outcome());
 }
