@@ -6,6 +6,7 @@
 
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/MethodTable.hpp"
+#include "Platform/Foundation/ProcessMemory.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/Timer.hpp"
 #include "Platform/Terminal/TerminalDisplay.hpp"
@@ -153,6 +154,8 @@ void copyToClipboard(AutoFillService& service, const String& secret)
 
 int main(int argc, char** argv)
 {
+    // The extension opens the vault in this process.
+    Foundation::ProcessMemory::protect();
     AutoFillRequest request;
     try {
         request = AutoFillRequest::parse(std::vector<std::string>(argv + 1, argv + argc));

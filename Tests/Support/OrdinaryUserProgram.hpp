@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace TestSupport {
+
+// A program started as an ordinary user, on a home folder of its own, driven through its scripted display
+// (its script on standard input, its frames on standard output). Where the tests run as root (as CI
+// does) it runs as the unprivileged user 65534 instead, so that what belongs to root and what to the
+// program's own user can be told apart. It is killed when the object goes.
+class OrdinaryUserProgram {
+public:
+    OrdinaryUserProgram(const std::string& executable, const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
+    ~OrdinaryUserProgram();
+    OrdinaryUserProgram(const OrdinaryUserProgram&) = delete;
+    OrdinaryUserProgram& operator=(const OrdinaryUserProgram&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    uid_t user() const { return m_user; }
+    // Its frame as text, once it has shown one; throws with what it printed and logged when it ends first.
+    std::string screen();
+
+    // What /proc says of the running process: its core file size limit ("soft hard", as the limits file
+    // writes them) and the owner of its memory file.
+    std::string coreFileSizeLimit() const;
+    uid_t memoryOwner() const;
+
+private:
+    std::filesystem::path m_home;
+    uid_t m_user = 0;
+    pid_t m_pid = -1;
+    int m_in = -1;
+    int m_out = -1;
+    std::string m_buffer;
+};
+
+} // namespace TestSupport
