@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/CharacterSet.hpp"
 #include "Platform/Foundation/FatalError.hpp"
+#include "Platform/Foundation/ProcessMemory.hpp"
 #include "Platform/Foundation/UnicodeSupport.hpp"
 
 #include <cstdlib>
@@ -532,6 +533,13 @@ std::vector<String> String::components(const CharacterSet& separators) const
 }
 
 // --- Building ----------------------------------------------------------------------------------
+
+void String::wipe()
+{
+    m_utf8.resize(m_utf8.capacity());
+    ProcessMemory::wipe(m_utf8.data(), m_utf8.size());
+    m_utf8.clear();
+}
 
 void String::append(const String& other)
 {

@@ -127,6 +127,11 @@ public:
     String& operator+=(const String& other);
     friend String operator+(String lhs, const String& rhs);
 
+    // Empties the string after zeroing all its storage, the spare capacity too, which an assignment of
+    // shorter text would leave holding the rest of the old: for text that may be a secret, in storage
+    // that stays in use.
+    void wipe();
+
     friend bool operator==(const String& lhs, const String& rhs);
     friend std::strong_ordering operator<=>(const String& lhs, const String& rhs);
     std::size_t hash() const;

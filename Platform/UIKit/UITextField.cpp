@@ -43,7 +43,7 @@ std::shared_ptr<Foundation::NSAttributedString> UITextField::attributedText() co
 
 void UITextField::setAttributedText(std::shared_ptr<Foundation::NSAttributedString> text)
 {
-    m_text = text ? text->string() : Foundation::String();
+    replaceText(text ? text->string() : Foundation::String());
     m_attributedText = std::move(text);
     invalidateIntrinsicContentSize();
 }
@@ -135,7 +135,7 @@ void UITextField::edit(std::int64_t from, const Foundation::String& replacement)
         delegate
         && !delegate->textField(*this, {utf16Length(kept.view()), utf16Length(replaced.view())}, replacement))
         return;
-    m_text = kept + replacement;
+    replaceText(kept + replacement);
     textDidChange();
 }
 
@@ -159,7 +159,7 @@ void UITextField::clear()
         return;
     if (m_text.isEmpty())
         return;
-    m_text = "";
+    replaceText("");
     textDidChange();
 }
 

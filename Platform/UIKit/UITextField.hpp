@@ -34,7 +34,7 @@ public:
     const Foundation::String& text() const { return m_text; }
     void setText(Foundation::String text)
     {
-        m_text = std::move(text);
+        replaceText(std::move(text));
         invalidateIntrinsicContentSize();
     }
     bool isEditing() const { return m_isEditing; }
@@ -108,6 +108,13 @@ protected:
 
 private:
     void textDidChange();
+    // What a field held may have been a secret (a typed password): its storage is wiped before it takes
+    // the new text, rather than keeping the old text's end behind a shorter one.
+    void replaceText(Foundation::String text)
+    {
+        m_text.wipe();
+        m_text = std::move(text);
+    }
     // Replaces the characters from `from` (a character offset) to the end with `replacement`, when the
     // delegate lets it.
     void edit(std::int64_t from, const Foundation::String& replacement);
