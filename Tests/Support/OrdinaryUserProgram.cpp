@@ -38,7 +38,7 @@ OrdinaryUserProgram::OrdinaryUserProgram(const std::string& executable, const st
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("no home folder for the program");
     m_home = pattern;
-    if (chown(m_home.c_str(), m_user, m_user) != 0)
+    if (geteuid() == 0 && chown(m_home.c_str(), m_user, m_user) != 0)
         throw std::runtime_error("the program's home folder cannot be given to its user");
 
     std::vector<std::string> argv {executable};
