@@ -14,6 +14,9 @@ TEST(AutoFillRequestMemory, NoCoreFileAndNoOtherProcessOfTheUserReachesTheExtens
     const std::vector<std::string> arguments {"--extension", SORRELGATE_BUNDLE, "list", "https://example.com/login"};
     TestSupport::OrdinaryUserProgram refusing(AUTOFILL_REQUEST, arguments, {"CORVENDALE_CORE_DUMPS=refuse"});
     TestSupport::OrdinaryUserProgram keeping(AUTOFILL_REQUEST, arguments, {"CORVENDALE_CORE_DUMPS=keep"});
+    for (const auto* program : {&refusing, &keeping})
+        if (program->unavailable())
+            GTEST_SKIP() << "Not run: " << *program->unavailable();
     refusing.screen();
     keeping.screen();
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -56,15 +57,23 @@ OrdinaryUserProgram::OrdinaryUserProgram(const std::string& executable, const st
     envPointers.push_back(nullptr);
     const std::string log = (m_home / "program.log").string();
 
-    // Its script goes through a socket, so that a program that died is a failed send, not SIGPIPE.
+    // Its script goes through a socket, so that a program that died is a failed send, not SIGPIPE. The
+    // child tells through `failure` which step failed; a successful exec closes it with nothing said.
     int input[2];
     int output[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0 || pipe2(output, O_CLOEXEC) != 0)
+    int failure[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0 || pipe2(output, O_CLOEXEC) != 0
+        || pipe2(failure, O_CLOEXEC) != 0)
         throw std::runtime_error("no pipes for the program");
     const bool dropsRoot = geteuid() == 0;
     m_pid = fork();
     if (m_pid == 0) {
         // Only what is safe between fork and exec.
+        const auto fail = [&](Step step) {
+            const int report[2] {static_cast<int>(step), errno};
+            [[maybe_unused]] const auto written = write(failure[1], report, sizeof report);
+            _exit(127);
+        };
         dup2(input[0], STDIN_FILENO);
         dup2(output[1], STDOUT_FILENO);
         const int logFile = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -72,19 +81,47 @@ OrdinaryUserProgram::OrdinaryUserProgram(const std::string& executable, const st
             dup2(logFile, STDERR_FILENO);
         if (dropsRoot && (setgroups(0, nullptr) != 0 || setresgid(unprivilegedUser, unprivilegedUser, unprivilegedUser) != 0
                           || setresuid(unprivilegedUser, unprivilegedUser, unprivilegedUser) != 0))
-            _exit(126);
+            fail(Step::becomeUser);
         execve(argPointers[0], argPointers.data(), envPointers.data());
-        _exit(127);
+        fail(Step::start);
     }
     close(input[0]);
     close(output[1]);
+    close(failure[1]);
     m_in = input[1];
     m_out = output[0];
-    if (m_pid < 0)
+    if (m_pid < 0) {
+        close(failure[0]);
         throw std::runtime_error("the program could not be started");
+    }
+    int report[2] {};
+    ssize_t count;
+    do
+        count = read(failure[0], report, sizeof report);
+    while (count < 0 && errno == EINTR);
+    close(failure[0]);
+    if (count != static_cast<ssize_t>(sizeof report))
+        return;
+    waitpid(m_pid, nullptr, 0);
+    m_pid = -1;
+    const std::string cause = std::strerror(report[1]);
+    if (static_cast<Step>(report[0]) == Step::becomeUser)
+        m_unavailable = "this process cannot become the unprivileged user " + std::to_string(m_user) + " (" + cause + ")";
+    else if (dropsRoot && (report[1] == EACCES || report[1] == EPERM))
+        m_unavailable = "the unprivileged user " + std::to_string(m_user) + " cannot start " + executable + " (" + cause
+                        + "): build in a folder every user may enter";
+    else {
+        stop();
+        throw std::runtime_error(executable + " could not be started: " + cause);
+    }
 }
 
 OrdinaryUserProgram::~OrdinaryUserProgram()
+{
+    stop();
+}
+
+void OrdinaryUserProgram::stop()
 {
     if (m_pid > 0) {
         kill(m_pid, SIGKILL);
@@ -94,12 +131,15 @@ OrdinaryUserProgram::~OrdinaryUserProgram()
         close(m_in);
     if (m_out >= 0)
         close(m_out);
+    m_pid = m_in = m_out = -1;
     std::error_code ignored;
     std::filesystem::remove_all(m_home, ignored);
 }
 
 std::string OrdinaryUserProgram::screen()
 {
+    if (m_unavailable)
+        throw std::logic_error("the program did not start: " + *m_unavailable);
     const std::string command = "screen\n";
     if (send(m_in, command.data(), command.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(command.size()))
         throw std::runtime_error("the program stopped reading its script; its log:\n" + fileText(m_home / "program.log"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -18,6 +19,9 @@ public:
     OrdinaryUserProgram(const OrdinaryUserProgram&) = delete;
     OrdinaryUserProgram& operator=(const OrdinaryUserProgram&) = delete;
 
+    // Why the program could not be started as an unprivileged user, where the tests run as root and the
+    // machine does not allow it (the tests skip, saying why). Any other failure to start throws.
+    const std::optional<std::string>& unavailable() const { return m_unavailable; }
     pid_t pid() const { return m_pid; }
     uid_t user() const { return m_user; }
     // Its frame as text, once it has shown one; throws with what it printed and logged when it ends first.
@@ -29,12 +33,16 @@ public:
     uid_t memoryOwner() const;
 
 private:
+    enum class Step { becomeUser, start };
+    void stop();
+
     std::filesystem::path m_home;
     uid_t m_user = 0;
     pid_t m_pid = -1;
     int m_in = -1;
     int m_out = -1;
     std::string m_buffer;
+    std::optional<std::string> m_unavailable;
 };
 
 } // namespace TestSupport

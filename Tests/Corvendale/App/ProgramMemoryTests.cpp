@@ -15,6 +15,9 @@ TEST(ProgramMemory, NoCoreFileAndNoOtherProcessOfTheUserReachesTheProgramsMemory
     const std::vector<std::string> arguments {"--record-store", "in-memory", "--sync-coordinator-sync-status-override", "disabled"};
     TestSupport::OrdinaryUserProgram refusing(CORVENDALE_EXECUTABLE, arguments, {"CORVENDALE_CORE_DUMPS=refuse"});
     TestSupport::OrdinaryUserProgram keeping(CORVENDALE_EXECUTABLE, arguments, {"CORVENDALE_CORE_DUMPS=keep"});
+    for (const auto* program : {&refusing, &keeping})
+        if (program->unavailable())
+            GTEST_SKIP() << "Not run: " << *program->unavailable();
     refusing.screen();
     keeping.screen();
 
