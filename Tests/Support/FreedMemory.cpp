@@ -22,23 +22,22 @@ __attribute__((no_sanitize_address)) std::optional<std::string> readFreedMemory(
 
 namespace {
 
-__attribute__((no_sanitize_address)) void findFreedIn(std::uintptr_t begin, std::uintptr_t end, std::string_view needle,
-                                                       std::vector<std::string>& places)
+// The sanitizer's checks are not inlined into a function without them, so the loop touches no library
+// function: a call per byte of gigabytes is too slow.
+__attribute__((no_sanitize_address)) void findFreedIn(std::uintptr_t begin, std::uintptr_t end, const char* needle,
+                                                       std::size_t needleSize, std::vector<std::uintptr_t>& places)
 {
-    const auto* bytes = reinterpret_cast<const volatile char*>(begin);
+    const auto* bytes = reinterpret_cast<const char*>(begin);
     const std::size_t count = end - begin;
-    for (std::size_t i = 0; i + needle.size() <= count; ++i) {
+    for (std::size_t i = 0; i + needleSize <= count; ++i) {
         if (bytes[i] != needle[0])
             continue;
         std::size_t matched = 1;
-        while (matched < needle.size() && bytes[i + matched] == needle[matched])
+        while (matched < needleSize && bytes[i + matched] == needle[matched])
             ++matched;
         // What is in use is not poisoned; what was freed is, whether it is in the quarantine or not.
-        if (matched == needle.size() && __asan_address_is_poisoned(reinterpret_cast<const void*>(begin + i))) {
-            std::ostringstream place;
-            place << std::hex << "0x" << begin + i;
-            places.push_back(place.str());
-        }
+        if (matched == needleSize && __asan_address_is_poisoned(reinterpret_cast<const void*>(begin + i)))
+            places.push_back(begin + i);
     }
 }
 
@@ -49,6 +48,8 @@ std::vector<std::string> freedMemoryHolding(std::string_view needle)
     // The sanitizer's shadow of all memory is written only by the sanitizer, and is terabytes large.
     constexpr std::uintptr_t shadowBegin = 0x7fff8000, shadowEnd = 0x10007fff8000;
     std::vector<std::string> places;
+    if (needle.empty())
+        return places;
     std::ifstream maps("/proc/self/maps");
     for (std::string line; std::getline(maps, line);) {
         std::istringstream fields(line);
@@ -59,7 +60,13 @@ std::vector<std::string> freedMemoryHolding(std::string_view needle)
         const auto end = std::stoull(range.substr(dash + 1), nullptr, 16);
         if (permissions.rfind("rw", 0) != 0 || (begin >= shadowBegin && end <= shadowEnd))
             continue;
-        findFreedIn(begin, end, needle, places);
+        std::vector<std::uintptr_t> found;
+        findFreedIn(begin, end, needle.data(), needle.size(), found);
+        for (auto address : found) {
+            std::ostringstream place;
+            place << std::hex << "0x" << address;
+            places.push_back(place.str());
+        }
     }
     return places;
 }
