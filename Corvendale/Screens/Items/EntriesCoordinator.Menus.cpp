@@ -89,8 +89,6 @@ Shared::MenuBuilder EntriesCoordinatorMenus::makeBuilder(const std::vector<Found
         if (const auto* chosen = element.as<Element::Action>(); chosen && !menus.m_host.expired())
             menus.perform(chosen->action, entryIDs, sourceView);
     });
-    // The large-type viewer is not part of this program yet.
-    builder.setUnavailable({Shared::MenuAction::Kind::showPasswordInLargeType, Shared::MenuAction::Kind::showOneTimePasswordInLargeType});
     return builder;
 }
 

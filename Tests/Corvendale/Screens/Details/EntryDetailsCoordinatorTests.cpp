@@ -399,25 +399,26 @@ TEST_F(EntryDetailsCoordinatorTests, AClickUnderTheOpenGeneratorLandsOnTheFieldD
     EXPECT_FALSE(interaction.find(String("Regenerate")));
 }
 
-TEST_F(EntryDetailsCoordinatorTests, TheLargeTypeEntryOfAFieldsMenuShowsDimmedWhileThereIsNoViewer)
+// Every row whose menu offers the large type shows its value there.
+TEST_F(EntryDetailsCoordinatorTests, EveryLargeTypeEntryOfTheFieldMenusShowsTheValue)
 {
-    auto mail = addItem("Mail", "one");
+    auto mail = addItem("Mail", "one", [](auto& context, const String& id) {
+        context.setText("kim", SystemID::username, id);
+        context.setText("mail.example", SystemID::website, id);
+        auto section = context.insertSectionBelow(-1, Shared::Entry::Section::Template::blank, id);
+        context.setSectionTitle(String("Recovery"), section, id);
+        context.setText("a note", Shared::Entry::Field::ID {section, 0}, id);
+    });
     view(mail);
-    std::function<std::shared_ptr<UIKit::UIAction>(const UIKit::UIMenu&)> largeType = [&](const UIKit::UIMenu& menu) -> std::shared_ptr<UIKit::UIAction> {
-        for (const auto& element : menu.children()) {
-            if (auto submenu = std::dynamic_pointer_cast<UIKit::UIMenu>(element))
-                if (auto found = largeType(*submenu))
-                    return found;
-            if (auto action = std::dynamic_pointer_cast<UIKit::UIAction>(element); action && action->title() == String("Show in Large Type"))
-                return action;
-        }
-        return nullptr;
-    };
-    auto menu = coordinator->menu(MenuSource::systemField(SystemID::password));
-    ASSERT_TRUE(menu);
-    auto action = largeType(*menu);
-    ASSERT_TRUE(action);
-    EXPECT_TRUE(action->attributes().contains(UIKit::UIMenuElement::Attributes::disabled()));
+    const std::vector<MenuSource> rows {MenuSource::systemField(SystemID::title), MenuSource::systemField(SystemID::username),
+                                        MenuSource::systemField(SystemID::password), MenuSource::systemField(SystemID::website),
+                                        MenuSource::section(0), MenuSource::customField({0, 0}, Category::text)};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(describe(*coordinator->menu(row)).front());
+        const auto before = delegate->largeViewerContents.size();
+        EXPECT_TRUE(choose(row, {"Show in Large Type"})) << "missing or dimmed";
+        EXPECT_EQ(delegate->largeViewerContents.size(), before + 1);
+    }
 }
 
 TEST_F(EntryDetailsCoordinatorTests, ReturnInTheNotesStartsANewLine)

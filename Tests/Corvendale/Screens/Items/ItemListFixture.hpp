@@ -83,7 +83,8 @@ inline std::vector<std::string> actionTitles(const UIKit::UIMenu& menu)
     return titles;
 }
 
-// Chooses the entry at the end of the title path (sections are looked through); false when there is none.
+// Chooses the entry at the end of the title path (sections are looked through), as a person does; false
+// when there is none or it shows dimmed.
 inline bool choose(const UIKit::UIMenu& menu, std::vector<std::string> path)
 {
     for (const auto& child : menu.children()) {
@@ -97,6 +98,8 @@ inline bool choose(const UIKit::UIMenu& menu, std::vector<std::string> path)
             continue;
         if (path.size() == 1) {
             if (auto action = std::dynamic_pointer_cast<UIKit::UIAction>(child)) {
+                if (action->attributes().contains(UIKit::UIMenuElement::Attributes::disabled()))
+                    return false;
                 action->performWithSender(nullptr);
                 return true;
             }
