@@ -39,6 +39,8 @@ std::optional<bool> AuthenticationCoordinator::resetFlowPrimaryAction(const Auth
         return std::nullopt;
     if (!V::matchesResetAccountConfirmationText(confirmation->entryText))
         return false;
+    // The confirmation is typed for this step alone: the new master password starts empty.
+    clearTexts();
     store->confirmResettingAccount();
     std::weak_ptr<AuthenticationCoordinator> weak = sharedSelf(this);
     resetAccount(ResetResultHandler(Foundation::DispatchQueue::main(), [weak](Foundation::Result<void> result) {

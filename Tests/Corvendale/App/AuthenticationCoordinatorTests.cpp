@@ -6,6 +6,7 @@
 #include "Shared/Model/Entry.hpp"
 #include "Shared/Model/Notification.Name.hpp"
 #include "Shared/Model/Settings.Auth.hpp"
+#include "Shared/Screens/AuthenticationV.hpp"
 #include "Shared/Screens/MasterPasswordTipsVC.hpp"
 #include "Shared/Stores/PreferenceStore.hpp"
 #include "Shared/Stores/RecordStore.hpp"
@@ -186,6 +187,9 @@ TEST_F(LockScreen, AnAccountResetWithoutAnAccountEndsWithAnEmptyVaultUnderANewMa
     waitForTheReset();
     EXPECT_EQ(m_resetCount, 1) << "the main coordinator hears of the reset";
     EXPECT_EQ(screenState(), VState::indexOf<VState::NewMasterPasswordAfterReset>) << "a new master password";
+    const auto& shown = *lockScreen()->authenticationVC()->authenticationV();
+    EXPECT_EQ(shown.entryField()->text(), String()) << "the confirmation text stands in the new master password's field";
+    EXPECT_EQ(shown.reEntryField()->text(), String());
     type("short", String("short"));
     EXPECT_EQ(screenState(), VState::indexOf<VState::NewMasterPasswordAfterReset>);
     type(newMasterPassword, String("another one entirely"));
