@@ -17,6 +17,7 @@
 #include "Platform/UIKit/UIStackView.hpp"
 #include "Platform/UIKit/UISwitch.hpp"
 #include "Platform/UIKit/UITextField.hpp"
+#include "Platform/UIKit/UIWindow.hpp"
 
 namespace Shared {
 
@@ -271,7 +272,16 @@ bool EntryDetailsTVCCell::activateInput(bool title)
 {
     if (title)
         return hasTitleInput() && m_customTitleField->becomeFirstResponder();
-    return hasInput() && m_textField->becomeFirstResponder();
+    if (hasInput())
+        return m_textField->becomeFirstResponder();
+    // A file is chosen, not typed: the keyboard goes to the choose button, and Tab goes on from there.
+    auto shownWindow = window();
+    if (!m_fileURLInput || m_fileURLInput->isHidden() || !shownWindow)
+        return false;
+    if (auto responder = shownWindow->firstResponder())
+        responder->resignFirstResponder();
+    shownWindow->setFocusedView(m_fileURLInput->chooseButton());
+    return true;
 }
 
 std::optional<EntryDetailsTVCRow> EntryDetailsTVCCell::titleRow() const

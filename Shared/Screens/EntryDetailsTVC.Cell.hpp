@@ -65,7 +65,8 @@ public:
     const std::shared_ptr<FileURLInput>& fileURLInput() const { return m_fileURLInput; }
     bool hasInput() const;
     bool hasTitleInput() const;
-    // Gives the row's input (or its title's) the keyboard; false when it has none.
+    // Gives the row's input (or its title's, or a file row's choose button) the keyboard; false when it
+    // has none.
     bool activateInput(bool title = false);
     // Whether the row's input (or its title's) has the keyboard.
     bool isTyping(bool title = false) const;

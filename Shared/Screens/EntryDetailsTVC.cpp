@@ -398,7 +398,9 @@ bool EntryDetailsTVC::select(const MenuSource& menuSource, bool animated)
         return false;
     bool isTitle = m_sections[path->section()].rows[path->row()].titleSource == menuSource;
     m_tableView->scrollToRow(*path, UIKit::UITableView::ScrollPosition::none, animated);
-    if (auto cell = std::dynamic_pointer_cast<EntryDetailsTVCCell>(m_tableView->cellForRow(*path)); cell && cell->activateInput(isTitle))
+    // A field whose label takes no typing (an attachment's) takes the keyboard at its value.
+    if (auto cell = std::dynamic_pointer_cast<EntryDetailsTVCCell>(m_tableView->cellForRow(*path));
+        cell && (cell->activateInput(isTitle) || (isTitle && cell->activateInput(false))))
         return true;
     m_tableView->selectRow(path, animated, UIKit::UITableView::ScrollPosition::none);
     return true;

@@ -245,4 +245,30 @@ TEST_F(EntryDetailsEditingTests, EscapeLeavesRearrangingForTheEditing)
     }
 }
 
+// A field just added, of whatever category, has the keyboard: the next Tab goes on from it.
+TEST_F(EntryDetailsEditingTests, AFieldJustAddedHasTheKeyboardWhateverItsCategory)
+{
+    auto mail = addItem("Mail", "one", [](auto& context, const String& id) {
+        context.insertSectionBelow(-1, Shared::Entry::Section::Template::blank, id);
+    });
+    edit(mail);
+    for (auto category : Shared::allEntryFieldCategories()) {
+        SCOPED_TRACE(Shared::titleText(category).utf8());
+        chooseInRowMenu(MenuSource::addField(0), {Shared::titleText(category)});
+        driver.wait(0.5);
+        window->layoutIfNeeded();
+        const auto added = Shared::Entry::Field::ID {0, static_cast<std::int64_t>(edited().sections[0].fields.size()) - 1};
+        auto row = cell(MenuSource::customField(added, category));
+        ASSERT_TRUE(row);
+        // Typed into, or (a file) chosen through its button.
+        auto holder = std::dynamic_pointer_cast<UIKit::UIView>(window->firstResponder());
+        if (!holder)
+            holder = window->focusedView();
+        bool inRow = false;
+        for (auto view = holder; view && !inRow; view = view->superview())
+            inRow = view == row;
+        EXPECT_TRUE(inRow) << "the keyboard is not in the new field";
+    }
+}
+
 } // namespace CorvendaleTests
