@@ -732,7 +732,9 @@ bool UIInteractionDriver::moveTableSelection(std::int64_t rows)
         total += counts.emplace_back(std::max<std::int64_t>(0, table->numberOfRows(section)));
     if (total == 0)
         return false;
-    std::int64_t target = rows > 0 ? 0 : total - 1;
+    // Without a row yet, a move starts outside the rows at its own end: Down and End from before the
+    // first, Up and Home from after the last.
+    std::int64_t target = std::clamp<std::int64_t>(rows > 0 ? rows - 1 : total + rows, 0, total - 1);
     if (auto current = keyboardRow(*table); current && current->section() >= 0 && current->section() < std::ssize(counts)
         && current->row() >= 0 && current->row() < counts[static_cast<std::size_t>(current->section())]) {
         std::int64_t at = current->row();

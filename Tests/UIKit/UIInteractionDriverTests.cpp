@@ -740,6 +740,34 @@ TEST_F(DrivenWindow, TheArrowsPassFromSectionToSectionAndStopAtTheEnds)
     EXPECT_EQ(pressed("Up"), IndexPath::withRow(0, 0));
 }
 
+// In a table where no row is selected yet, each key goes where it says from outside the rows: Down,
+// PageDown and End from before the first, Up, PageUp and Home from after the last. A page is four rows
+// of the five in sight.
+TEST_F(DrivenWindow, InATableWithoutASelectionEachKeyStartsFromItsOwnEnd)
+{
+    auto list = make<ListAndForm>("list");
+    list->rowCounts = {2, 0, 3};
+    window->setRootViewController(list);
+    window->makeKeyAndVisible();
+    list->table->layoutIfNeeded();
+    driver.settle();
+    const std::vector<std::pair<const char*, IndexPath>> fresh {
+        {"Down", IndexPath::withRow(0, 0)}, {"Up", IndexPath::withRow(2, 2)},     {"End", IndexPath::withRow(2, 2)},
+        {"Home", IndexPath::withRow(0, 0)}, {"PageDown", IndexPath::withRow(1, 2)}, {"PageUp", IndexPath::withRow(1, 0)},
+    };
+    for (const auto& [key, expected] : fresh) {
+        SCOPED_TRACE(key);
+        if (auto selected = list->table->indexPathForSelectedRow())
+            list->table->deselectRow(*selected, false);
+        // Hands that have not pointed at a row yet.
+        UIInteractionDriver core(scene);
+        ASSERT_TRUE(core.focus(list->table));
+        EXPECT_TRUE(core.pressNavigating(key));
+        driver.settle();
+        EXPECT_EQ(list->table->indexPathForSelectedRow(), expected);
+    }
+}
+
 TEST_F(DrivenWindow, InATableWhoseArrowsOnlyPointReturnConfirmsTheRowPointedAt)
 {
     auto list = make<ListAndForm>("list");
