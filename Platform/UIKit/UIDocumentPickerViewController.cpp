@@ -77,7 +77,7 @@ void UIDocumentPickerViewController::loadView()
     m_pathField->addAction(
         [weak] {
             if (auto self = weak.lock())
-                self->updateCompletions();
+                self->pathDidChange();
         },
         UIControl::Event::editingChanged());
     view->addSubview(m_pathField);
@@ -192,6 +192,13 @@ void UIDocumentPickerViewController::complete()
     }
     const auto typed = m_pathField->text().utf8();
     m_pathField->setText(Foundation::String(typed.substr(0, typed.rfind('/') + 1) + shared));
+    pathDidChange();
+}
+
+void UIDocumentPickerViewController::pathDidChange()
+{
+    // What was said was said of the path before.
+    m_messageLabel->setText(std::nullopt);
     updateCompletions();
 }
 

@@ -63,6 +63,7 @@ private:
     // Saves the files into the folder; their new places, or nothing with the reason shown.
     std::optional<std::vector<Foundation::URL>> exportInto(const std::string& folder);
     void updateCompletions();
+    void pathDidChange();
     static void registerMethods();
 
     std::vector<UniformTypeIdentifiers::UTType> m_contentTypes;

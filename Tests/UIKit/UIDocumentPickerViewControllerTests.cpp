@@ -13,6 +13,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace UIKit;
 using Foundation::make;
@@ -100,6 +103,33 @@ TEST_F(DocumentPicker, AFolderTypeTakesFoldersAndEscapeCancelsOnce)
     driver.wait(1);
     EXPECT_EQ(recorder->cancellations, 1);
     EXPECT_EQ(recorder->picks.size(), 1u);
+}
+
+// What the picker said about a path goes as soon as the path changes, typed or completed: it never
+// stands beside a path it was not said of.
+TEST_F(DocumentPicker, WhatItSaidOfAPathGoesOnceThePathChanges)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> changes {
+        {"typing", [&] { driver.type(String("x")); }},
+        {"deleting", [&] { driver.press(String("Delete")); }},
+        {"completing", [&] {
+             std::filesystem::create_directories(folder / "invoices");
+             pathField()->setText(String((folder / "inv").string()));
+             driver.press(String("Tab"));
+         }},
+    };
+    for (const auto& [change, make] : changes) {
+        SCOPED_TRACE(change);
+        auto picker = present(UTType::folder());
+        ASSERT_TRUE(driver.core().focus(pathField()));
+        pathField()->setText(String((folder / "backup.corvendalebackup").string()));
+        picker->open();
+        ASSERT_NE(driver.core().find(String("Choose a folder, not a file.")), nullptr);
+        make();
+        EXPECT_EQ(driver.core().find(String("Choose a folder, not a file.")), nullptr) << "stands beside " << pathField()->text().utf8();
+        picker->dismiss(false);
+        driver.wait(1);
+    }
 }
 
 TEST_F(DocumentPicker, TheTypedFoldersEntriesAreListedAndTabCompletesTheSharedPart)
