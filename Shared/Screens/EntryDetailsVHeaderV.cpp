@@ -150,7 +150,9 @@ void EntryDetailsVHeaderV::show(const EntryDetailsVCState& state, const std::opt
         return;
     }
     addButton("Lock", tellDelegate(&Delegate::didSelectLock));
-    addButton(isMainWindowPinned ? "Unpin Window" : "Pin Window", tellDelegate(&Delegate::didSelectPinWindow))->setIsEnabled(m_canPinMainWindow);
+    // Without a way to pin the window there is nothing to offer.
+    if (m_canPinMainWindow)
+        addButton(isMainWindowPinned ? "Unpin Window" : "Pin Window", tellDelegate(&Delegate::didSelectPinWindow));
     arrangeButtons(m_arrangedWidth);
 }
 

@@ -78,9 +78,11 @@ protected:
 
 TEST_F(NoDeadEnds, WhatTheProgramCannotDoHereShowsDimmedAndALinkNothingOpensSaysSo)
 {
-    // Window pinning and closing need what this program does not have.
+    // Window pinning and closing need what this program does not have: the menu shows them dimmed, and
+    // the details offer no button for them.
     EXPECT_FALSE(enabled({"File", "Close"}) || enabled({"Window", "Keep Window Pinned Above Other Apps"}));
-    EXPECT_FALSE(m_driver->find<UIKit::UIButton>(String("Pin Window"))->isEnabled());
+    EXPECT_FALSE(m_driver->core().find<UIKit::UIButton>(String("Pin Window")));
+    EXPECT_FALSE(m_driver->core().find<UIKit::UIButton>(String("Unpin Window")));
 
     // No browser: help and an item's website say that nothing opened them.
     UIKit::UIApplication::setExternalURLHandler(
