@@ -248,9 +248,11 @@ const std::vector<MainCoordinator::Commands::Command>& MainCoordinator::Commands
              if (c.idle())
                  c.list()->focusSearch();
          }},
+        // The settings open over the details a collapsed window shows as a sheet, as from the list's
+        // button: closed, they leave the item as it was.
         {"handleSettingsCommand", always,
          [](Commands& c, const Sender&) {
-             if (c.nothingPresented())
+             if (c.nothingPresented() || (c.m.isDetailsPresentedHere() && !c.m.m_entryDetailsCoordinator->presentedViewController()))
                  c.m.presentSettings(true);
          }},
         // The transfer pages open only while nothing is presented.

@@ -2,6 +2,7 @@
 
 #include "Corvendale/App/InAppNotificationV.hpp"
 #include "Corvendale/App/InAppNotificationVC.hpp"
+#include "Corvendale/Screens/Settings/SettingsC.hpp"
 
 #include "Shared/Model/Entry.Filter.hpp"
 #include "Shared/Model/Entry.hpp"
@@ -188,6 +189,33 @@ TEST_F(MainCoordinatorCommands, WhilePresentingTheWindowsCommandsWaitAndDisabled
     EXPECT_TRUE(details().is<State::Viewing>());
     EXPECT_TRUE(coordinator->perform(Selector("handleFindCommand")));
     EXPECT_FALSE(coordinator->entriesVC()->searchField()->isFirstResponder()) << "Find acts only while nothing is presented";
+}
+
+// A narrow window shows an item as a sheet: the settings open over it, and closing them leaves the
+// item shown as it was; over anything else in front they wait.
+TEST_F(MainCoordinatorCommands, InACollapsedWindowTheSettingsOpenOverTheItemShown)
+{
+    auto a = addFavorite("Alpha", false);
+    show();
+    coordinator->setIsCollapsed(true);
+    settle();
+    select({a});
+    ASSERT_EQ(coordinator->presentedViewController(), coordinator->entryDetailsCoordinator());
+    EXPECT_TRUE(enabled("handleSettingsCommand"));
+    EXPECT_TRUE(coordinator->perform(Selector("handleSettingsCommand")));
+    settle();
+    auto settings = std::dynamic_pointer_cast<SettingsC>(coordinator->entryDetailsCoordinator()->presentedViewController());
+    ASSERT_TRUE(settings) << "no settings over the item";
+    settings->dismiss(false);
+    settle();
+    EXPECT_EQ(coordinator->presentedViewController(), coordinator->entryDetailsCoordinator());
+    EXPECT_EQ(coordinator->entryDetailsCoordinator()->state().entryID(), a);
+
+    coordinator->entryDetailsCoordinator()->present(Foundation::make<UIKit::UIViewController>(), false);
+    settle();
+    EXPECT_TRUE(coordinator->perform(Selector("handleSettingsCommand")));
+    settle();
+    EXPECT_FALSE(std::dynamic_pointer_cast<SettingsC>(coordinator->entryDetailsCoordinator()->presentedViewController()));
 }
 
 TEST_F(MainCoordinatorCommands, EditingTakesTheEditKeyAwayAndOffersSave)
