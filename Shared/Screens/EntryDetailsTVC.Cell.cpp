@@ -208,8 +208,11 @@ void EntryDetailsTVCCell::configure(const EntryDetailsTVCRow& row, Handlers hand
             || row.kind == Kind::sectionHeader);
     if (auto* control = part(m_reorderControl, row.isMovable || row.isDraggable, &EntryDetailsTVCCell::makeReorderControl))
         control->setAccessibilityLabel(String(row.isDraggable ? "Drag Attachment" : "Reorder"));
-    Basalwork::setIsVisible(*m_titleLabel,
-                            row.kind == Kind::field || row.kind == Kind::oneTimePassword || row.kind == Kind::attachment || row.kind == Kind::toggle);
+    // While its label is typed into, the label's input names the field: the title is not shown again.
+    const bool typesTitle = isInput && row.titleSource;
+    Basalwork::setIsVisible(*m_titleLabel, !typesTitle
+                                               && (row.kind == Kind::field || row.kind == Kind::oneTimePassword || row.kind == Kind::attachment
+                                                   || row.kind == Kind::toggle));
     m_titleLabel->setText(row.title);
     Basalwork::setIsVisible(*m_valueLabel, showsValue);
     m_valueLabel->setText(row.displayedValue());

@@ -5,6 +5,7 @@
 #include "Platform/Foundation/CharacterSet.hpp"
 #include "Platform/Foundation/Date.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace Shared {
@@ -253,6 +254,9 @@ private:
     {
         const auto& section = m_entry.sections[static_cast<std::size_t>(sectionIndex)];
         EntryDetailsTVCSection result {section.title.value_or(String()), {}};
+        // Read, a section shows only with something in it: no heading stands over nothing.
+        if (!m_editing && std::ranges::none_of(section.fields, [](const EntryField& field) { return hasText(field.text); }))
+            return result;
         if (m_editing || hasText(result.title)) {
             EntryDetailsTVCRow header = rowFor(MenuSource::section(sectionIndex));
             header.kind = EntryDetailsTVCRow::Kind::sectionHeader;

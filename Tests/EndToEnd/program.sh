@@ -166,9 +166,10 @@ keys S-F10
 expect "Blank Section" "the add section menu"
 choose "Blank Section" "the add section menu"
 expect "Add Field" "a new section"
-# The section's first field takes the keyboard at its value, a moment after it shows; its title stands
-# before it.
-expect_focused "Text Text Text" "the new section's first field"
+# The section's first field takes the keyboard at its value, a moment after it shows; its title's input,
+# showing the field's kind, stands before it, and the kind shows no third time.
+expect_focused "Text Text" "the new section's first field"
+never "Text Text Text" "the new section's first field"
 type_ "North Street"
 keys BTab
 type_ "Branch"

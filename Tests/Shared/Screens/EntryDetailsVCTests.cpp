@@ -24,6 +24,7 @@
 #include "Platform/UIKit/UIMenu.hpp"
 #include "Platform/UIKit/UITableView.hpp"
 #include "Platform/UIKit/UITextField.hpp"
+#include "Platform/UIKit/UIViewInspector.hpp"
 #include "Platform/UIKit/UIWindow.hpp"
 #include "Platform/UIKit/UIWindowScene.hpp"
 #include "Tests/Support/Driver.hpp"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -737,6 +739,47 @@ TEST_F(EntryDetailsVCTests, TitlesOfSectionsAndFieldsAndTagsAreTypedIntoWhileEdi
     EXPECT_EQ(tagsCell->shownTagSuggestions(), (std::vector<String> {String("Home"), String("work")}));
 }
 
+// Custom fields after editing: read, a section with nothing in it shows no heading; edited, a field's
+// label stands once, in the input it is typed into.
+TEST_F(EntryDetailsVCTests, ASectionWithNothingInItShowsNoHeadingAndALabelStandsOnce)
+{
+    using Category = Shared::Entry::Field::Category;
+    auto id = SharedTests::addEntry(*store, "Bank", "", [](auto& context, const String& id) {
+        auto empty = context.insertSectionBelow(-1, Shared::Entry::Section::Template::blank, id);
+        context.setSectionTitle(String("Emptied"), empty, id);
+        auto kept = context.insertSectionBelow(empty, Shared::Entry::Section::Template::blank, id);
+        context.setSectionTitle(String("Recovery"), kept, id);
+        context.setFieldTitle(String("Code"), {kept, 0}, id);
+        context.setText(String("1234"), Shared::EntryField::ID {kept, 0}, id);
+    });
+    push(viewing(id));
+    std::vector<std::string> headings;
+    for (const auto& section : vc->entryDetailsTVC()->sections())
+        for (const auto& row : section.rows)
+            if (row.kind == Shared::EntryDetailsTVCRow::Kind::sectionHeader)
+                headings.push_back(row.displayedValue().utf8());
+    EXPECT_EQ(headings, std::vector<std::string> {"Recovery"});
+
+    auto context = store->makeEditingContext();
+    context->prepareForEditing(id);
+    push(State::Editing {{id, context}});
+    auto row = cell(MenuSource::customField({1, 0}, Category::text));
+    ASSERT_TRUE(row);
+    // What a person reads: the texts of the row's visible labels and inputs.
+    int labels = 0;
+    for (const auto& view : UIKit::UIViewInspector::visibleViews(*scene)) {
+        auto label = std::dynamic_pointer_cast<UIKit::UILabel>(view);
+        auto input = std::dynamic_pointer_cast<UIKit::UITextField>(view);
+        if ((label && label->text() == String("Code")) || (input && input->text() == String("Code")))
+            for (auto up = view->superview(); up; up = up->superview())
+                if (up == row) {
+                    ++labels;
+                    break;
+                }
+    }
+    EXPECT_EQ(labels, 1);
+}
+
 TEST_F(EntryDetailsVCTests, AnAttachmentDraggedOntoAnotherFieldHandsItsFileOver)
 {
     using Category = Shared::Entry::Field::Category;
@@ -830,7 +873,8 @@ TEST(EntryDetailsTVCCell, AReusedCellShowsOnlyItsRowsPartsAndKeepsThemInOrder)
     cell->configure({.source = MenuSource::customField({0, 0}, Shared::EntryFieldCategory::text), .title = String("PIN"), .isEditable = true,
                      .isMovable = true, .titleSource = MenuSource::customFieldTitle({0, 0}, Shared::EntryFieldCategory::text)},
                     {});
-    EXPECT_EQ(parts(false), (Names {"handle", "title", "title input", "input"}));
+    // The title input names the field: its title does not show beside it.
+    EXPECT_EQ(parts(false), (Names {"handle", "title input", "input"}));
     EXPECT_TRUE(cell->hasInput() && cell->hasTitleInput());
     cell->configure({.source = MenuSource::systemField(SystemID::totpSecretKey), .kind = Kind::oneTimePassword, .title = String("Code")}, {});
     EXPECT_EQ(parts(false), (Names {"title", "value", "countdown"}));
