@@ -122,11 +122,10 @@ void SettingsC::updateSettingsTVC(bool animated)
 
 void SettingsC::dismissSettings()
 {
-    auto presenter = std::dynamic_pointer_cast<UIKit::UIViewController>(m_delegate.lock());
-    if (!presenter)
-        return;
-    // Only the settings themselves are dismissed: a page on top goes with them; anything else stays.
-    if (std::dynamic_pointer_cast<SettingsC>(presenter->presentedViewController()))
+    // Whoever presented them (the item a narrow window shows, too) dismisses them. Only the settings
+    // themselves are dismissed: a page on top goes with them; anything else stays.
+    auto presenter = presentingViewController();
+    if (presenter && presenter->presentedViewController().get() == this)
         presenter->dismiss(true);
 }
 
