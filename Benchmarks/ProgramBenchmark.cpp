@@ -1,13 +1,17 @@
 // What a person waits for in the running program, measured from outside it: the real executable over an
 // on-disk vault of N items, driven through its scripted display as a person types.
 //
-//   ProgramBenchmark [N...]          (1000 10000 100000 unless told)
+//   ProgramBenchmark [--rounds R] [N...]    (1000 10000 100000 unless told; five rounds unless told)
 //   ProgramBenchmark --make-account FOLDER N | --count HOME      (for the end-to-end tests)
 //
-// For each N, in fresh processes, each figure the first of its process (no best-of):
+// For each N, each figure the first of its process (no best-of), the median of five rounds (unless told) of
+// fresh processes:
+// - launch: the process started to the lock screen drawn, with the home's files in the system's cache
+//   and with them evicted from it first;
 // - unlock: Return on the lock screen to the list drawn, the key derivation shown apart;
 // - search: the first keystroke in the search field to the list redrawn, as the list appears; then, once
-//   it has settled, the medians of keystrokes that narrow the list to one item and widen it back;
+//   it has settled, a broad letter (thousands of hits at 100,000 items) and the medians of keystrokes
+//   that narrow the list to one item and widen it back;
 // - unlock again in the same process after a lock, an item selected (its details are read at the unlock);
 // - sync: a second installation on the same container saves a new item; from its save key to the list of
 //   the first redrawn with it;
@@ -16,7 +20,7 @@
 //   is new to the program, so its first launch reads the whole container while the password is typed);
 // - a new installation's first sync whole; another quit half way through it and launched again: the quit,
 //   and the second launch's wait for the rest (its lock screen shows once it has every item).
-// The vaults are made with the program's own stores once and kept under build/program-bench/<N>; each
+// The items' texts vary in length and hold letters beyond ASCII. The vaults are made with the program's own stores once and kept under build/program-bench/<N>; each
 // measurement runs on a fresh copy.
 #include "Corvendale/App/AppDelegate.hpp"
 #include "Corvendale/Services/Dependencies.hpp"
@@ -39,7 +43,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
@@ -58,9 +64,15 @@ using Clock = std::chrono::steady_clock;
 
 const char* const masterPassword = "bench-master-4812";
 const char* const words[] = {"Bank", "Mail", "Forum", "Shop", "Cloud", "Router", "Server", "Travel", "Games", "News", "Health", "School"};
+// Neither holds a "g" or a "q", nor sorts before "Games" where a title begins with it.
+const char* const foreignWords[] = {"Zürich", "Café crème", "Ελλάδα", "東京都", "Москва", "São Paulo", "Kraków", "Ünïcödé"};
 // First in the list; the only item with a "q" anywhere, so that the search's first keystroke finds it alone.
 const char* const firstTitle = "Aardvark";
 const char* const searchedTitle = "Quokka";
+// A broad search: only titles with "Games" hold a "g", a twelfth of the items; the first of them shows
+// only once the list is searched.
+const char* const broadLetter = "g";
+const char* const broadTitle = "Games";
 
 double since(Clock::time_point start)
 {
@@ -274,7 +286,20 @@ int fill(const fs::path& home, std::int64_t count)
         context.setText(Foundation::String("user" + std::to_string(i) + "@example.com"), Field::username, id);
         context.setText(Foundation::String("secret-" + std::to_string(i * 7919)), Field::password, id);
         context.setText(Foundation::String("https://" + std::string(words[(i / 12) % 12]) + std::to_string(i) + ".example.com"), Field::website, id);
-        context.setText(Foundation::String("Notes about item " + std::to_string(i)), Field::notes, id);
+        // Notes from a line to a few hundred characters.
+        std::string notes = "Notes about item " + std::to_string(i);
+        for (std::int64_t part = 0; part < (i * 31) % 17; ++part)
+            notes += std::string(" ") + foreignWords[(i + part) % 8] + " " + std::to_string(part);
+        context.setText(Foundation::String(notes), Field::notes, id);
+    };
+    // Titles of one word and a number to several words, a third of them with letters beyond ASCII.
+    auto titleOf = [&](std::int64_t i) {
+        std::string title = std::string(words[i % 12]) + " " + std::to_string((i * 7919) % count);
+        if (i % 3 == 1)
+            title += std::string(" ") + foreignWords[i % 8];
+        for (std::int64_t part = 0; part < i % 4; ++part)
+            title += std::string(" ") + foreignWords[(i / 3 + part) % 8];
+        return title;
     };
     for (std::int64_t start = 0; start < count; start += 5000) {
         auto context = store.makeEditingContext();
@@ -284,7 +309,7 @@ int fill(const fs::path& home, std::int64_t count)
             else if (i == count - 1)
                 add(*context, searchedTitle, i);
             else
-                add(*context, std::string(words[i % 12]) + " " + std::to_string((i * 7919) % count), i);
+                add(*context, titleOf(i), i);
         }
         context->save();
     }
@@ -420,14 +445,53 @@ double timedUnlock(Program& program)
     return since(start);
 }
 
-void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
+// Every file under the folder written out and dropped from the system's cache, as after a restart.
+void evict(const fs::path& folder)
 {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        int descriptor = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        ::fdatasync(descriptor);
+        ::posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(descriptor);
+    }
+}
+
+// The process started to its lock screen drawn.
+double timedLaunch(const fs::path& home, const fs::path& container, std::unique_ptr<Program>& program)
+{
+    auto start = Clock::now();
+    program = std::make_unique<Program>(home, container);
+    program->waitFor("Is Locked");
+    return since(start);
+}
+
+struct Figures {
+    double launchEvicted = 0, launch = 0, unlock = 0, search = 0, broadSearch = 0, narrowing = 0, widening = 0, unlockAgain = 0, sync = 0,
+           quit = 0, peakMiB = 0, unlockAtRest = 0, wholeSync = 0, quitDuringSync = 0, resumedSync = 0;
+    bool wasSyncing = false;
+    std::int64_t resumedItems = 0;
+};
+
+Figures measure(const fs::path& folder, std::int64_t count)
+{
+    Figures figures;
     const auto run = folder.parent_path() / ("run-" + std::to_string(count));
     copyFresh(folder, run);
     const auto container = run / "container";
 
-    Program first(run / "first", container);
-    first.waitFor("Is Locked");
+    {
+        std::unique_ptr<Program> cold;
+        evict(run / "first");
+        figures.launchEvicted = timedLaunch(run / "first", container, cold);
+        cold->quit();
+    }
+    std::unique_ptr<Program> launched;
+    figures.launch = timedLaunch(run / "first", container, launched);
+    Program& first = *launched;
     const double unlock = timedUnlock(first);
 
     first.send("key f command");
@@ -438,11 +502,17 @@ void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
     const double search = since(start);
     first.send("key Escape");
     first.waitFor(firstTitle, 120);
-    // Keystrokes once the list has made its search index, as most of a person's are: the median of ten
-    // that narrow the whole list to one item and of ten that widen it back.
+    // Keystrokes once the list has made its search index, as most of a person's are: a broad letter, then
+    // the median of ten that narrow the whole list to one item and of ten that widen it back.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     first.send("key f command");
     first.screen();
+    start = Clock::now();
+    first.send(std::string("type ") + broadLetter);
+    first.waitFor(broadTitle, 120);
+    figures.broadSearch = since(start);
+    first.send("key Delete");
+    first.waitFor(firstTitle, 120);
     std::vector<double> narrowing;
     std::vector<double> widening;
     for (int keystroke = 0; keystroke < 10; ++keystroke) {
@@ -529,23 +599,51 @@ void measure(const fs::path& folder, std::int64_t count, double keyDerivation)
     }
     const auto resumedItems = itemsIn(run / "third");
 
-    auto ms = [](double seconds) { return seconds * 1000; };
-    std::printf("%8lld items: unlock to list %7.0f ms (key derivation %4.0f ms, the rest %6.0f ms); search keystroke %6.1f ms; "
-                "sync of one change %6.0f ms; quit %5.0f ms; peak memory %6.1f MiB\n",
-                static_cast<long long>(count), ms(unlock), ms(keyDerivation), ms(unlock - keyDerivation), ms(search), ms(sync), ms(ending.seconds),
-                ending.peakMiB);
-    std::printf("%8s        once settled: a keystroke narrowing to one item %5.1f ms, widening back %5.1f ms (medians of 10); "
-                "unlock to list over an unchanged container %5.0f ms (the rest %5.0f ms)\n",
-                "", ms(median(narrowing)), ms(median(widening)), ms(unlockAtRest), ms(unlockAtRest - keyDerivation));
-    std::printf("%8s        unlock again after a lock, an item selected: %5.0f ms (the rest %5.0f ms)\n", "", ms(unlockAgain),
-                ms(unlockAgain - keyDerivation));
-    std::printf("%8s        a new installation's first sync takes %.0f ms to its lock screen; one quit half way (%s): the quit %5.0f ms; "
-                "its next launch to its lock screen "
-                "%7.0f ms (%lld of %lld items)\n",
-                "", ms(wholeSync), wasSyncing ? "while its first sync ran" : "its first sync had ended", ms(quitDuringSync), ms(resumedSync),
-                static_cast<long long>(resumedItems), static_cast<long long>(count + 1));
-    std::fflush(stdout);
+    figures.unlock = unlock;
+    figures.search = search;
+    figures.narrowing = median(narrowing);
+    figures.widening = median(widening);
+    figures.unlockAgain = unlockAgain;
+    figures.sync = sync;
+    figures.quit = ending.seconds;
+    figures.peakMiB = ending.peakMiB;
+    figures.unlockAtRest = unlockAtRest;
+    figures.wholeSync = wholeSync;
+    figures.quitDuringSync = quitDuringSync;
+    figures.wasSyncing = wasSyncing;
+    figures.resumedSync = resumedSync;
+    figures.resumedItems = resumedItems;
     fs::remove_all(run);
+    return figures;
+}
+
+void report(const std::vector<Figures>& all, std::int64_t count, double keyDerivation)
+{
+    auto at = [&](double Figures::*figure) {
+        std::vector<double> values;
+        for (const auto& figures : all)
+            values.push_back(figures.*figure);
+        return median(values) * (figure == &Figures::peakMiB ? 1 : 1000);
+    };
+    const auto& last = all.back();
+    std::printf("%8lld items (medians of %zu rounds of fresh processes):\n", static_cast<long long>(count), all.size());
+    std::printf("%8s        launch to the lock screen %5.0f ms, its files evicted first %5.0f ms\n", "", at(&Figures::launch),
+                at(&Figures::launchEvicted));
+    std::printf("%8s        unlock to list %7.0f ms (key derivation %4.0f ms, the rest %6.0f ms); first search keystroke %6.1f ms; "
+                "sync of one change %6.0f ms; quit %5.0f ms; peak memory %6.1f MiB\n",
+                "", at(&Figures::unlock), keyDerivation * 1000, at(&Figures::unlock) - keyDerivation * 1000, at(&Figures::search),
+                at(&Figures::sync), at(&Figures::quit), at(&Figures::peakMiB));
+    std::printf("%8s        once settled: a broad letter %5.1f ms; a keystroke narrowing to one item %5.1f ms, widening back %5.1f ms "
+                "(medians of 10); unlock to list over an unchanged container %5.0f ms (the rest %5.0f ms)\n",
+                "", at(&Figures::broadSearch), at(&Figures::narrowing), at(&Figures::widening), at(&Figures::unlockAtRest),
+                at(&Figures::unlockAtRest) - keyDerivation * 1000);
+    std::printf("%8s        unlock again after a lock, an item selected: %5.0f ms (the rest %5.0f ms)\n", "", at(&Figures::unlockAgain),
+                at(&Figures::unlockAgain) - keyDerivation * 1000);
+    std::printf("%8s        a new installation's first sync takes %.0f ms to its lock screen; one quit half way (last round %s): the quit %5.0f ms; "
+                "its next launch to its lock screen %7.0f ms (last round %lld of %lld items)\n",
+                "", at(&Figures::wholeSync), last.wasSyncing ? "while its first sync ran" : "its first sync had ended", at(&Figures::quitDuringSync),
+                at(&Figures::resumedSync), static_cast<long long>(last.resumedItems), static_cast<long long>(count + 1));
+    std::fflush(stdout);
 }
 
 // The program's key derivation with the parameters a new master password gets, the first in its process:
@@ -585,8 +683,13 @@ int main(int argc, char** argv)
         if (argc == 2 && std::string(argv[1]) == "--derive")
             return derive();
         std::vector<std::int64_t> counts;
-        for (int i = 1; i < argc; ++i)
-            counts.push_back(std::stoll(argv[i]));
+        int rounds = 5;
+        for (int i = 1; i < argc; ++i) {
+            if (std::string(argv[i]) == "--rounds" && i + 1 < argc)
+                rounds = std::max(1, std::stoi(argv[++i]));
+            else
+                counts.push_back(std::stoll(argv[i]));
+        }
         if (counts.empty())
             counts = {1000, 10000, 100000};
         const fs::path base = fs::path(CORVENDALE_SOURCE_DIR) / "build" / "program-bench";
@@ -601,7 +704,10 @@ int main(int argc, char** argv)
                 if (std::FILE* stamp = std::fopen((folder / "settled").c_str(), "w"))
                     std::fclose(stamp);
             }
-            measure(folder, count, keyDerivation);
+            std::vector<Figures> all;
+            for (int round = 0; round < rounds; ++round)
+                all.push_back(measure(folder, count));
+            report(all, count, keyDerivation);
         }
         return 0;
     } catch (const std::exception& error) {
