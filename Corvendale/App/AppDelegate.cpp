@@ -206,6 +206,7 @@ void AppDelegate::applicationWillTerminate(UIKit::UIApplication&)
     services.pasteboardCoordinator->clearPasteboard(0, true);
     services.syncCoordinator->cloudKitRemote()->stop();
     services.attachmentDataStore->performHousekeeping();
+    services.recordStore->processWillEnd();
 }
 
 namespace {

@@ -48,6 +48,16 @@ void NSPersistentStoreCoordinator::compactPersistentStore()
     store().compact();
 }
 
+void NSPersistentStoreCoordinator::checkPersistentStoreWhole()
+{
+    store().checkWhole();
+}
+
+void NSPersistentStoreCoordinator::persistentStoreWillStop()
+{
+    store().noteCleanStop();
+}
+
 SQLiteStore& NSPersistentStoreCoordinator::store() const
 {
     std::lock_guard lock(m_mutex);

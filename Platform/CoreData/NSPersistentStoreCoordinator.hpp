@@ -30,6 +30,11 @@ public:
     // told otherwise). Waits for other processes' readers as long as a save waits for a writer, then
     // throws a time-out; a failure loses nothing the store holds.
     void compactPersistentStore();
+    // Checks every page and index of the store, for a time when nobody waits (see SQLiteStore::checkWhole):
+    // throws fileReadCorruptFile for damage, after which the store writes nothing more.
+    void checkPersistentStoreWhole();
+    // The process ends cleanly: the store's next opening needs no check of every page.
+    void persistentStoreWillStop();
 
 protected:
     friend Foundation::Construct;

@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
@@ -22,6 +24,7 @@
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace CoreData {
@@ -184,7 +187,11 @@ SQLiteStore::SQLiteStore(const NSManagedObjectModel& model, const std::optional<
             createIfMissing(model, *path, timeout);
         open(path, timeout, true);
         fitSchema(model);
+        m_notesCleanStop = path.has_value();
     } catch (...) {
+        // A store refused is left as it was: its last connection closing would copy the log into it.
+        if (m_database)
+            sqlite3_db_config(m_database, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         close();
         throw;
     }
@@ -213,12 +220,24 @@ SQLiteStore::~SQLiteStore()
 
 void SQLiteStore::close() noexcept
 {
+    m_closing = true;
     stopCheckpointing();
     for (auto& [sql, statement] : m_statements)
         sqlite3_finalize(statement);
     m_statements.clear();
+    bool notes = m_notesCleanStop && m_database;
+    bool damaged = false;
+    {
+        std::lock_guard lock(m_damageMutex);
+        damaged = m_damage.has_value();
+    }
+    if (damaged && m_database)
+        sqlite3_db_config(m_database, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(m_database);
     m_database = nullptr;
+    // The last connection to close copies the log into the file and removes it.
+    if (notes)
+        noteLeftWhole();
 }
 
 // Another process's write usually takes a few milliseconds: SQLite's own waits (1, 2, 5, 10 ms and up)
@@ -335,11 +354,14 @@ void SQLiteStore::open(const std::optional<std::string>& path, double timeout, b
     sqlite3_busy_handler(m_database, &SQLiteStore::waitWhileBusy, this);
     SQLiteFunctions::install(m_database);
     installHistoryFunction();
-    // Reading the schema finds a file that is not a store, or a damaged or truncated one; an existing
-    // store is checked whole before anything is written to it.
+    // Reading the schema finds a file that is not a store, or one whose first pages are damaged; the
+    // header a truncated one. Deeper checks only when the file may not be as a store left it.
+    auto check = path && checksExisting ? neededCheck() : Check::header;
+    if (path && checksExisting)
+        checkHeader(check != Check::quick);
     execute("SELECT count(*) FROM sqlite_master");
     if (path && checksExisting)
-        checkIntegrity();
+        checkIntegrity(check);
     if (path) {
         Statement mode = prepare("PRAGMA journal_mode=WAL");
         if (!mode.step() || std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(mode.handle(), 0))) != "wal") {
@@ -402,9 +424,68 @@ void SQLiteStore::createIfMissing(const NSManagedObjectModel& model, const std::
     Foundation::FileIO::sync(Foundation::FileIO::parentDirectory(path));
 }
 
-// The schema of an existing store must be there, and its pages sound: a file cut short, emptied or
-// with flipped bytes is reported before anything is read from it or written into it.
-void SQLiteStore::checkIntegrity()
+// What a file's state tells of how it was left. A store that ended cleanly noted the file's size and
+// time (a time of its own setting, to the nanosecond, which no later write gives the file): the same
+// file needs no check of its pages. A log with something in it is left by a process that stopped
+// without ending cleanly (or by another process using the store now): a write torn by a power cut
+// shows in SQLite's quick check of every page. A file changed since its note, or never noted, may have
+// been written by anything: the full check, which also compares every index with its table.
+SQLiteStore::Check SQLiteStore::neededCheck() const
+{
+    struct stat file {};
+    if (::stat(m_path.c_str(), &file) != 0)
+        return Check::whole;
+    struct stat log {};
+    if (::stat((m_path + "-wal").c_str(), &log) == 0 && log.st_size > 0)
+        return Check::quick;
+    std::string noted;
+    try {
+        auto data = Foundation::FileIO::readRegularFile(cleanStopPath());
+        noted.assign(reinterpret_cast<const char*>(data.bytes()), std::min<std::size_t>(data.count(), 100));
+    } catch (...) {
+        return Check::whole;
+    }
+    auto expected = std::to_string(file.st_size) + " " + std::to_string(file.st_mtim.tv_sec) + " " + std::to_string(file.st_mtim.tv_nsec) + "\n";
+    return noted == expected ? Check::header : Check::whole;
+}
+
+// SQLite's header: its magic text, a page size SQLite writes, and (when the header's count is current and
+// the file at rest) no fewer pages than it counts. A file cut short is refused here; SQLite would read it
+// as far as it goes. A checkpoint under way, or cut off, writes the header before the pages it counts:
+// with a log beside it, the file may be shorter until the log is copied in whole.
+void SQLiteStore::checkHeader(bool atRest) const
+{
+    int descriptor = Foundation::FileIO::openRegularFile(m_path);
+    if (descriptor < 0)
+        return; // SQLite's opening says why
+    unsigned char header[100] {};
+    struct stat file {};
+    auto read = Foundation::FileIO::readFully(descriptor, header, sizeof header, 0);
+    int statted = ::fstat(descriptor, &file);
+    ::close(descriptor);
+    static const char magic[16] = "SQLite format 3";
+    if (read != static_cast<ssize_t>(sizeof header) || std::memcmp(header, magic, sizeof magic) != 0) {
+        throw CoreDataError::make(CoreDataError::fileReadCorruptFile,
+                                  "The store at " + m_path + " is empty or is not a store. Opening it failed; the file was left as it was.", m_path);
+    }
+    auto bigEndian = [&](std::size_t at) {
+        return std::uint32_t(header[at]) << 24 | std::uint32_t(header[at + 1]) << 16 | std::uint32_t(header[at + 2]) << 8 | header[at + 3];
+    };
+    std::uint32_t pageSize = std::uint32_t(header[16]) << 8 | header[17];
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        failDamaged("its header names no page size", "Opening it failed");
+    const std::uint64_t counted = bigEndian(28);
+    if (atRest && statted == 0 && bigEndian(24) == bigEndian(92) && counted * pageSize > static_cast<std::uint64_t>(file.st_size)) {
+        failDamaged("cut short: " + std::to_string(file.st_size / pageSize) + " of its " + std::to_string(counted) + " pages are there",
+                    "Opening it failed");
+    }
+}
+
+// The schema of an existing store must be there, and its pages as sound as `check` asks: a file cut
+// short, emptied or with flipped bytes is reported before anything is read from it or written into it.
+void SQLiteStore::checkIntegrity(Check check)
 {
     auto guard = lock();
     {
@@ -415,11 +496,115 @@ void SQLiteStore::checkIntegrity()
                                       m_path);
         }
     }
-    Statement statement = prepare("PRAGMA integrity_check(1)");
+    if (check == Check::header)
+        return;
+    Statement statement = prepare(check == Check::quick ? "PRAGMA quick_check(1)" : "PRAGMA integrity_check(1)");
     std::string result = statement.step() ? reinterpret_cast<const char*>(sqlite3_column_text(statement.handle(), 0)) : "";
-    if (result != "ok") {
-        throw CoreDataError::make(CoreDataError::fileReadCorruptFile,
-                                  "The store at " + m_path + " is damaged (" + result + "). Opening it failed; the file was left as it was.", m_path);
+    if (result != "ok")
+        failDamaged(result, "Opening it failed");
+}
+
+void SQLiteStore::failDamaged(const std::string& found, const std::string& consequence) const
+{
+    throw CoreDataError::make(CoreDataError::fileReadCorruptFile,
+                              "The store at " + m_path + " is damaged (" + found + "). " + consequence + "; the file was left as it was.", m_path);
+}
+
+void SQLiteStore::refuseWritesIfDamaged() const
+{
+    std::lock_guard lock(m_damageMutex);
+    if (m_damage)
+        failDamaged(*m_damage, "Nothing more is written into it");
+}
+
+void SQLiteStore::checkWhole()
+{
+    if (m_path == ":memory:")
+        return;
+    refuseWritesIfDamaged();
+    sqlite3* database = nullptr;
+    std::string found;
+    int result = sqlite3_open_v2(m_path.c_str(), &database, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (result == SQLITE_OK) {
+        sqlite3_extended_result_codes(database, 1);
+        sqlite3_busy_timeout(database, static_cast<int>(std::min(m_busyTimeout, 1.0e6) * 1000));
+        // Indexes are ordered by the store's own collation.
+        SQLiteFunctions::install(database);
+        sqlite3_exec(database, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
+        // A store closing ends the check: a process quitting does not wait for it.
+        sqlite3_progress_handler(
+            database, 10000, [](void* closing) { return static_cast<std::atomic<bool>*>(closing)->load() ? 1 : 0; }, &m_closing);
+        sqlite3_stmt* statement = nullptr;
+        result = sqlite3_prepare_v2(database, "PRAGMA integrity_check(1)", -1, &statement, nullptr);
+        if (result == SQLITE_OK) {
+            result = sqlite3_step(statement);
+            if (result == SQLITE_ROW) {
+                found = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+                result = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(statement);
+        if ((result & 0xff) == SQLITE_CORRUPT || (result & 0xff) == SQLITE_NOTADB)
+            found = sqlite3_errmsg(database);
+    }
+    sqlite3_close_v2(database);
+    if (found.empty() || found == "ok") {
+        if (result != SQLITE_OK && (result & 0xff) != SQLITE_INTERRUPT) {
+            throw CoreDataError::make(CoreDataError::sqlite,
+                                      "Checking the store at " + m_path + " failed: " + sqlite3_errstr(result) + ".", m_path);
+        }
+        return;
+    }
+    {
+        std::lock_guard lock(m_damageMutex);
+        m_damage = found;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(cleanStopPath(), ignored);
+    failDamaged(found, "Checking it whole found this: nothing more is written into it");
+}
+
+void SQLiteStore::noteCleanStop()
+{
+    if (!m_notesCleanStop)
+        return;
+    // A full check under way ends: the process does not wait for it.
+    m_closing = true;
+    // The checkpointing thread's connection would hold the log open.
+    stopCheckpointing();
+    auto guard = lock();
+    if (!sqlite3_get_autocommit(m_database))
+        return;
+    // Waiting for another process's reader would hold the quit up: without the busy handler, such a reader
+    // makes the checkpoint fail at once, and nothing is noted.
+    sqlite3_busy_handler(m_database, nullptr, nullptr);
+    int result = sqlite3_wal_checkpoint_v2(m_database, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_handler(m_database, &SQLiteStore::waitWhileBusy, this);
+    if (result == SQLITE_OK)
+        noteLeftWhole();
+}
+
+void SQLiteStore::noteLeftWhole() noexcept
+{
+    {
+        std::lock_guard lock(m_damageMutex);
+        if (m_damage)
+            return;
+    }
+    struct stat log {};
+    if (::stat((m_path + "-wal").c_str(), &log) == 0 && log.st_size > 0)
+        return;
+    // A time no write gives the file: the kernel stamps writes with a clock that moves a tick at a time.
+    timespec times[2] {{0, UTIME_OMIT}, {}};
+    ::clock_gettime(CLOCK_REALTIME, &times[1]);
+    struct stat file {};
+    if (::utimensat(AT_FDCWD, m_path.c_str(), times, 0) != 0 || ::stat(m_path.c_str(), &file) != 0)
+        return;
+    auto noted = std::to_string(file.st_size) + " " + std::to_string(file.st_mtim.tv_sec) + " " + std::to_string(file.st_mtim.tv_nsec) + "\n";
+    try {
+        Foundation::FileIO::writeFile(cleanStopPath(), Foundation::Data::fromString(noted), true);
+    } catch (...) {
+        // Unnoted, the next opening checks the file whole.
     }
 }
 
@@ -457,6 +642,7 @@ SQLiteStore::Statement SQLiteStore::prepare(const std::string& sql)
 void SQLiteStore::compact()
 {
     auto guard = lock();
+    refuseWritesIfDamaged();
     int result = sqlite3_exec(m_database, "VACUUM", nullptr, nullptr, nullptr);
     if (result != SQLITE_OK)
         fail(result, "Compacting the store");
@@ -611,6 +797,7 @@ SQLiteStore::Transaction::Transaction(SQLiteStore& store)
     // this one becomes part of it.
     auto* database = m_store.m_database;
     if (sqlite3_get_autocommit(database)) {
+        m_store.refuseWritesIfDamaged();
         m_store.execute("BEGIN IMMEDIATE");
         m_store.m_inTransaction = true;
         m_store.m_changesAtBegin = sqlite3_total_changes64(database);

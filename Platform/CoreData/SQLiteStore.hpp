@@ -100,6 +100,18 @@ public:
     // VACUUM, then a truncating checkpoint: the file and its log keep nothing that was deleted.
     void compact();
 
+    // Opening checks only what costs the same at any size (the header, the schema) when the file is as
+    // this store last left it; a log left behind (an unclean stop) gets SQLite's quick check, and a file
+    // changed since by anything else the full check. The full check of every page and index is this,
+    // for a time when nobody waits: on a read-only connection of its own, without the store's lock.
+    // Damage throws fileReadCorruptFile; from then on this store writes nothing, and the next opening
+    // checks the file whole (and so refuses it). Nothing for a store in memory.
+    void checkWhole();
+    // The process is ending cleanly while the connection stays open: the log is copied into the file and
+    // emptied, and the file noted as left whole, so that the next opening needs no check of every page.
+    // Does nothing when another process's reader holds the log.
+    void noteCleanStop();
+
     // The history, for a store that tracks it (others throw): the token of the last change saved; the
     // changes after a token, or persistentHistoryTokenExpired once they are forgotten; forgetting them.
     NSPersistentHistoryToken historyToken();
@@ -113,7 +125,16 @@ private:
     // A new store's schema written into the empty file at `freshPath`, before it is linked into place.
     SQLiteStore(const NSManagedObjectModel& model, const std::string& freshPath, double timeout, Fresh);
     static void createIfMissing(const NSManagedObjectModel& model, const std::string& path, double timeout);
-    void checkIntegrity();
+    enum class Check : std::uint8_t { header, quick, whole };
+    // Which check the existing file needs before it is opened.
+    Check neededCheck() const;
+    void checkHeader(bool atRest) const;
+    void checkIntegrity(Check check);
+    std::string cleanStopPath() const { return m_path + "-clean"; }
+    // Stamps the file and notes its size and time beside it; only once the log is empty or gone.
+    void noteLeftWhole() noexcept;
+    [[noreturn]] void failDamaged(const std::string& found, const std::string& consequence) const;
+    void refuseWritesIfDamaged() const;
     Statement prepare(const std::string& sql);
     // The statement's rows (the key, then the columns) handed to `body` in batches.
     static void readRows(Statement& statement, const NSEntityDescription& entity, const std::vector<std::size_t>& columns, std::size_t batchSize,
@@ -152,6 +173,11 @@ private:
     std::atomic<bool> m_checkpointing {false};
     sqlite3* m_checkpointDatabase = nullptr; // the checkpointing thread's
     Foundation::String m_identifier;
+    // Set once opened whole: only then may closing note the file as left whole.
+    bool m_notesCleanStop = false;
+    std::atomic<bool> m_closing {false};
+    mutable std::mutex m_damageMutex;
+    std::optional<std::string> m_damage; // what the full check found
     mutable std::recursive_mutex m_mutex;
     // Of the outermost transaction open, when a `Transaction` began it: the rows changed before it began,
     // and whether one inside it has joined it without a savepoint.

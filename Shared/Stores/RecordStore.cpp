@@ -26,6 +26,7 @@
 #include "Shared/Syncwright/CloudKitChangeToken.hpp"
 #include "Shared/Syncwright/PersistentContainer.hpp"
 
+#include "Basalwork/Base/DispatchQueue.hpp"
 #include "Basalwork/Base/JSONCoder.hpp"
 
 #include "Platform/AuthenticationServices/ASCredentialIdentityStore.hpp"
@@ -82,6 +83,8 @@ void forEachCredential(const std::vector<std::shared_ptr<const EntryIndex>>& ite
         }
     }
 }
+
+constexpr double storeCheckDelayAfterUnlock = 30;
 
 const Foundation::Logger& logger()
 {
@@ -352,8 +355,30 @@ struct RecordStore::SummaryRows {
     std::vector<SummaryBatch> batches;
 };
 
+void RecordStore::checkStoreWhole() const
+{
+    m_container->persistentStoreCoordinator()->checkPersistentStoreWhole();
+}
+
+void RecordStore::processWillEnd() const
+{
+    Foundation::catchError([&] { m_container->persistentStoreCoordinator()->persistentStoreWillStop(); });
+}
+
 void RecordStore::cryptorDidUpdateVaultKey()
 {
+    // Once a process, after the first list is drawn and its reading done: a large vault's check reads
+    // every page for seconds.
+    if (m_cryptor->isUnlocked() && !m_storeCheckScheduled.exchange(true)) {
+        std::weak_ptr<const RecordStore> weak = sharedSelf(this);
+        Basalwork::asyncAfter(*Foundation::DispatchQueue::global(), storeCheckDelayAfterUnlock, [weak] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (auto error = Foundation::catchError([&] { self->checkStoreWhole(); }))
+                logger().error("The store failed its check: %{public}@", error->description());
+        });
+    }
     if (!m_cryptor->isUnlocked()) {
         // Rows read ahead for a password that opened nothing go; the index stays.
         std::shared_ptr<SummaryRows> readAhead;

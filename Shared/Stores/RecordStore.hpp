@@ -192,6 +192,13 @@ public:
     // The same unless the list was last made from the items as they are; nothing while the vault is locked.
     void updateCredentialStore(std::optional<Basalwork::ResultHandler<Foundation::Result<void>>> resultHandler = std::nullopt);
 
+    // Checks every page and index of the store, which opening leaves to a time nobody waits (a worker a
+    // while after the first unlock): throws the store's fileReadCorruptFile for damage, after which
+    // nothing more is saved into it and its next opening refuses it.
+    void checkStoreWhole() const;
+    // The process ends cleanly: the store's next opening needs no check of every page.
+    void processWillEnd() const;
+
     // Removes every local record (items, attachments, the vault's records, change tokens) and posts
     // `recordStoreDidPermanentlyResetLocalAndRemoteRecords`: for an account that was reset or is another.
     void deleteAllLocalRecords();
@@ -353,6 +360,7 @@ private:
     mutable bool m_indexAwaitsOthersSaves = false;
     // A sync brought records while the vault was locked: the unlock that takes up the index merges them.
     std::atomic<bool> m_fetchedWhileLocked = false;
+    std::atomic<bool> m_storeCheckScheduled = false;
     // Read while the key was derived, for the index's next read. Guarded by `m_indexMutex`.
     mutable std::shared_ptr<SummaryRows> m_summaryRowsReadAhead;
     // A failed password ends the reads ahead begun before it: they keep nothing.

@@ -10,7 +10,9 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +45,23 @@ protected:
         container->viewContext()->save();
     }
 };
+
+// Fills a page in the middle of a closed store's file with garbage, keeping the file's size and time, as
+// a disk that rots does; answers the file's new content.
+std::string rotMiddlePage(const std::string& path)
+{
+    struct stat before {};
+    EXPECT_EQ(::stat(path.c_str(), &before), 0);
+    auto text = TestSupport::readText(path);
+    const std::size_t pageSize = 4096;
+    const std::size_t page = text.size() / pageSize / 2;
+    for (std::size_t i = 0; i < pageSize; ++i)
+        text[page * pageSize + i] = static_cast<char>(0xA5);
+    TestSupport::writeText(path, text);
+    timespec times[2] {{0, UTIME_OMIT}, before.st_mtim};
+    EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    return text;
+}
 
 // A child process; the parent talks to it through two pipes, one byte at a time.
 class Child {
@@ -369,6 +388,85 @@ TEST_F(ContainerTest, AFlippedByteInAnIndexIsFoundWhenTheStoreOpens)
     TestSupport::writeText(path, text);
     EXPECT_EQ(openingError(path), CoreDataError::fileReadCorruptFile);
     EXPECT_EQ(TestSupport::readText(path), text);
+}
+
+// A store left whole, closed or with its process ending cleanly, opens without reading its pages: what rots
+// on the disk meanwhile is found by the full check that runs later, after which nothing is written into
+// the store, and the next opening checks it whole and refuses it.
+TEST_F(ContainerTest, AStoreLeftWholeOpensWithoutACheckOfEveryPageAndTheFullCheckFindsWhatRotted)
+{
+    for (bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "ended with the store open");
+        fs::remove_all(fs::path(path).parent_path());
+        fill(400);
+        if (!closed) {
+            Child ending([&](Child&) {
+                auto container = makeContainer(path);
+                insertItem(*container->viewContext(), "Last", 400)->setValue(Data(std::vector<std::uint8_t>(500, 7)), "payload");
+                container->viewContext()->save();
+                container->persistentStoreCoordinator()->persistentStoreWillStop();
+                _exit(0);
+                return 0;
+            });
+            ASSERT_EQ(ending.finish(), 0);
+            ASSERT_TRUE(fs::exists(path + "-wal"));
+            EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
+        }
+        const int count = closed ? 400 : 401;
+        auto rotted = rotMiddlePage(path);
+
+        auto container = makeContainer(path);
+        auto coordinator = container->persistentStoreCoordinator();
+        try {
+            coordinator->checkPersistentStoreWhole();
+            ADD_FAILURE() << "the full check found nothing";
+        } catch (const Foundation::Error& error) {
+            EXPECT_EQ(error.code(), CoreDataError::fileReadCorruptFile);
+            EXPECT_NE(error.localizedDescription().find(path), std::string::npos) << error.description();
+        }
+        insertItem(*container->viewContext(), "After", count);
+        try {
+            container->viewContext()->save();
+            ADD_FAILURE() << "a save went into a damaged store";
+        } catch (const Foundation::Error& error) {
+            EXPECT_EQ(error.code(), CoreDataError::fileReadCorruptFile);
+        }
+        container.reset();
+        coordinator.reset();
+        EXPECT_TRUE(TestSupport::readText(path) == rotted) << "the file was changed";
+        EXPECT_EQ(openingError(path), CoreDataError::fileReadCorruptFile);
+        EXPECT_TRUE(TestSupport::readText(path) == rotted) << "the file was changed";
+    }
+}
+
+// A process that stopped without ending cleanly leaves its log: the next opening runs SQLite's quick
+// check of every page, which finds a page torn meanwhile; with nothing torn, the store opens with every
+// save the log kept.
+TEST_F(ContainerTest, AnUncleanStopIsFollowedByACheckOfEveryPage)
+{
+    for (bool torn : {false, true}) {
+        SCOPED_TRACE(torn ? "a page torn" : "nothing torn");
+        fs::remove_all(fs::path(path).parent_path());
+        fill(400);
+        // Its save touches none of the pages in the middle of the file, where the items are.
+        Child crashing([&](Child&) {
+            sqlite3* database = nullptr;
+            sqlite3_open(path.c_str(), &database);
+            int result = sqlite3_exec(database, "INSERT INTO \"Vault\" (\"name\") VALUES ('last')", nullptr, nullptr, nullptr);
+            _exit(result == SQLITE_OK ? 0 : 1);
+            return 1;
+        });
+        ASSERT_EQ(crashing.finish(), 0);
+        ASSERT_TRUE(fs::exists(path + "-wal"));
+        ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+        if (!torn) {
+            EXPECT_EQ(makeContainer(path)->viewContext()->count(NSFetchRequest<>("Vault")), 1);
+            continue;
+        }
+        auto damaged = rotMiddlePage(path);
+        EXPECT_EQ(openingError(path), CoreDataError::fileReadCorruptFile);
+        EXPECT_TRUE(TestSupport::readText(path) == damaged) << "the file was changed";
+    }
 }
 
 TEST_F(ContainerTest, ProcessesMakingANewStoreAtOnceShareOneWholeStore)
