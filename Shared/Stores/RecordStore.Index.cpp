@@ -743,6 +743,11 @@ private:
 
 } // namespace
 
+bool RecordStore::Index::precedes(const Summary& lhs, const Summary& rhs, SortMethod sortMethod)
+{
+    return Shared::precedes(lhs, rhs, sortMethod);
+}
+
 RecordStore::Index::Order RecordStore::Index::ordered(std::vector<std::shared_ptr<const Summary>> summaries, SortMethod sortMethod,
                                                       const Order* previous)
 {

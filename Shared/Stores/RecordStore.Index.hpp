@@ -88,6 +88,8 @@ public:
     };
     static Order ordered(std::vector<std::shared_ptr<const Summary>> summaries, Settings::Items::SortMethod sortMethod,
                          const Order* previous = nullptr);
+    // Whether `lhs` comes before `rhs` in the sort's order.
+    static bool precedes(const Summary& lhs, const Summary& rhs, Settings::Items::SortMethod sortMethod);
     // The entries of an order, sharing their summaries' counts.
     static std::vector<std::shared_ptr<const EntryIndex>> entries(const Order& order);
     // The last order of a long list made from this index, for the next sort to start from. It keeps

@@ -19,6 +19,7 @@
 #include "Shared/Stores/PreferenceStore.hpp"
 #include "Shared/Stores/RecordSealing.hpp"
 #include "Shared/Stores/RecordStore.BulkTransfer.hpp"
+#include "Shared/Stores/RecordStore.CredentialList.hpp"
 #include "Shared/Stores/RecordStore.Index.hpp"
 #include "Shared/Stores/RecordStore.Templates.hpp"
 #include "Shared/Stores/RecordStoreError.hpp"
@@ -58,30 +59,6 @@ std::array<std::uint8_t, 32> keyDigest(const Cryptor::Key& key)
     std::array<std::uint8_t, 32> digest {};
     crypto_generichash(digest.data(), digest.size(), key.bytes(), Cryptor::Key::byteCount, nullptr, 0);
     return digest;
-}
-
-// The host a credential is listed for: without a "www." that only repeats a domain ("www.com" keeps it).
-std::string listedHost(const Foundation::String& website)
-{
-    auto host = Site::host(website);
-    if (host.starts_with("www.") && Site::registrableDomain(std::string_view(host).substr(4)))
-        host.erase(0, 4);
-    return host;
-}
-
-// Each credential the items give AutoFill, in order: every distinct site of each item, with its user name.
-template <class Visit>
-void forEachCredential(const std::vector<std::shared_ptr<const EntryIndex>>& items, Visit&& visit)
-{
-    std::set<std::string> hosts;
-    for (const auto& shared : items) {
-        hosts.clear();
-        for (const auto& website : shared->websites) {
-            auto host = listedHost(website);
-            if (!host.empty() && hosts.insert(host).second)
-                visit(std::move(host), *shared);
-        }
-    }
 }
 
 constexpr double storeCheckDelayAfterUnlock = 30;
@@ -254,6 +231,7 @@ RecordStore::RecordStore(std::shared_ptr<Foundation::NotificationCenter> notific
     , m_attachmentDataStore(std::move(attachmentDataStore))
     , m_preferenceStore(std::move(preferenceStore))
     , m_container(Foundation::make<Syncwright::PersistentContainer>("recordStore", makeModel()))
+    , m_credentialList(std::make_unique<CredentialList>())
 {
     // The store's history tells what the extension saved, so that the index takes in only that.
     m_container->loadPersistentStore(storeType, timeout, true);
@@ -380,6 +358,7 @@ void RecordStore::cryptorDidUpdateVaultKey()
         });
     }
     if (!m_cryptor->isUnlocked()) {
+        forgetCredentialList();
         // Rows read ahead for a password that opened nothing go; the index stays.
         std::shared_ptr<SummaryRows> readAhead;
         {
@@ -416,8 +395,23 @@ void RecordStore::cryptorDidUpdateVaultKey()
     });
 }
 
+void RecordStore::forgetCredentialList()
+{
+    // Its items' user names and sites go with the index; the next list is made whole. Off this thread:
+    // a list being made holds it.
+    std::weak_ptr<RecordStore> weak = sharedSelf(this);
+    Foundation::DispatchQueue::global()->async([weak] {
+        if (auto self = weak.lock()) {
+            std::lock_guard building(self->m_credentialStoreMutex);
+            self->m_credentialList->clear();
+            self->m_credentialListWritten = false;
+        }
+    });
+}
+
 void RecordStore::vaultKeyDidChange()
 {
+    forgetCredentialList();
     std::shared_ptr<Index> closed;
     std::shared_ptr<SummaryRows> readAhead;
     {
@@ -912,38 +906,39 @@ void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<
                 return;
             auto order = std::make_shared<const Index::Order>(Index::ordered(std::move(selected), Settings::Items::SortMethod::alphabetical, previous.get()));
             previous.reset();
-            auto items = Index::entries(*order);
             {
                 std::lock_guard lock(self->m_indexMutex);
                 if (self->m_index)
                     order = self->m_index->rememberOrder(std::move(order));
             }
+            auto& list = *self->m_credentialList;
+            // Only new and changed items' sites are read again.
+            const bool keptIsWritten = self->m_credentialListWritten;
+            bool changed = list.update(order->summaries);
+            built = !keptIsWritten;
             // Most changes leave every item's sites, user name and place as they were (a title, a note, a
-            // password): the list would be the same, and writing a large vault's takes seconds.
-            std::uint64_t digest = 14695981039346656037ULL;
-            auto mix = [&digest](std::string_view text) {
-                digest = (digest ^ std::hash<std::string_view> {}(text)) * 1099511628211ULL;
-            };
-            forEachCredential(items, [&](const std::string& host, const EntryIndex& item) {
-                mix(host);
-                mix(item.username.view());
-                mix(item.entryID.view());
-            });
-            if (onlyIfChanged && self->m_credentialStoreDigest == digest) {
+            // password): the list is the same, and writing a large vault's takes seconds. A list made
+            // whole (after an unlock) is told from the one written before by its digest.
+            if (onlyIfChanged && (keptIsWritten ? !changed : self->m_credentialStoreDigest == list.digest())) {
+                self->m_credentialListWritten = true;
                 self->m_credentialStoreSource = source;
                 return;
             }
             built = true;
+            // The list kept is ahead of the file until the file is written.
+            self->m_credentialListWritten = false;
+            self->m_credentialStoreDigest.reset();
             // Handed over one at a time: the list of a large vault whole would be hundreds of megabytes.
             AuthenticationServices::ASCredentialIdentityStore(Global::App::appGroupIdentifier()).replaceCredentialIdentities([&](const auto& add) {
-                forEachCredential(items, [&](std::string host, const EntryIndex& item) {
-                    add({AuthenticationServices::ASCredentialServiceIdentifier(Foundation::String(std::move(host)),
+                list.forEach([&](const std::string& host, const EntryIndex& item) {
+                    add({AuthenticationServices::ASCredentialServiceIdentifier(Foundation::String(host),
                                                                                AuthenticationServices::ASCredentialServiceIdentifierType::domain),
                          item.username, item.entryID});
                 });
             });
+            self->m_credentialListWritten = true;
             self->m_credentialStoreSource = source;
-            self->m_credentialStoreDigest = digest;
+            self->m_credentialStoreDigest = list.digest();
         });
         // The items in order and their sites of a large vault are tens of megabytes for a moment, freed on
         // whichever worker's heap made them: their pages go back to the system rather than stay with the

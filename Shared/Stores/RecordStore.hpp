@@ -67,6 +67,7 @@ class RecordStore : public Foundation::NSObject,
 public:
     class EditingContext;
     class Index;
+    class CredentialList;
     using StoreType = Syncwright::PersistentContainerStoreType;
 
     // The mode in which the vault opens with the inspection password (by case index).
@@ -294,6 +295,7 @@ private:
     void updateIndex(const std::vector<EntryIndex>& changed, const std::vector<Foundation::String>& removed) const;
     // Drops the index, to be read again with whatever key the vault has next.
     void vaultKeyDidChange();
+    void forgetCredentialList();
     // A lock keeps the index (the list's rows keep its summaries under the lock anyway, and nothing reads
     // it while the vault is locked); an unlock with the key it was read with takes it up again, with what
     // was fetched or saved elsewhere meanwhile, and any other key drops it.
@@ -374,6 +376,9 @@ private:
     std::mutex m_credentialStoreMutex;
     std::optional<std::pair<std::uint64_t, bool>> m_credentialStoreSource;
     std::optional<std::uint64_t> m_credentialStoreDigest;
+    // The list last made, and whether it is the one the file holds.
+    std::unique_ptr<CredentialList> m_credentialList;
+    bool m_credentialListWritten = false;
     bool m_wasSafeForInspectionModeActive = false;
     std::vector<std::shared_ptr<Foundation::NSObject>> m_observers;
     std::shared_ptr<Foundation::NSObject> m_contextObserver;
