@@ -419,12 +419,27 @@ void make(const fs::path& folder, std::int64_t count)
 
 // --- Measuring ----------------------------------------------------------------------------------------------
 
+// A copy keeps each file's time, as a copy of a home put back does: the store tells a file as it left it
+// by its size and time.
 void copyFresh(const fs::path& from, const fs::path& to)
 {
     fs::remove_all(to);
     fs::create_directories(to);
-    for (const char* part : {"first", "second", "container"})
+    for (const char* part : {"first", "second", "container"}) {
         fs::copy(from / part, to / part, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        for (const auto& entry : fs::recursive_directory_iterator(from / part))
+            if (entry.is_regular_file() && !entry.is_symlink())
+                fs::last_write_time(to / part / fs::relative(entry.path(), from / part), entry.last_write_time());
+    }
+}
+
+// Vaults made by an earlier version were never left as this one leaves them: one launch and quit, as
+// after an update, before they are copied.
+void settle(const fs::path& folder)
+{
+    Program first(folder / "first", folder / "container");
+    first.waitFor("Is Locked", 600);
+    first.quit();
 }
 
 double median(std::vector<double> values)
@@ -704,6 +719,7 @@ int main(int argc, char** argv)
                 if (std::FILE* stamp = std::fopen((folder / "settled").c_str(), "w"))
                     std::fclose(stamp);
             }
+            settle(folder);
             std::vector<Figures> all;
             for (int round = 0; round < rounds; ++round)
                 all.push_back(measure(folder, count));
