@@ -280,7 +280,9 @@ std::pair<std::vector<Item>, std::vector<Item>> lists(std::int64_t count)
 
 int diff(std::int64_t count)
 {
-    auto [old, changed] = lists(count);
+    auto made = lists(count);
+    const auto& old = made.first;
+    const auto& changed = made.second;
     std::size_t steps = 0;
     double seconds = timed([&] { steps = Basalwork::differences(old, changed).size(); });
     report(seconds, "steps=" + std::to_string(steps));
@@ -292,7 +294,9 @@ int diff(std::int64_t count)
 // are chained through one array rather than a vector each.
 int diffHashMap(std::int64_t count)
 {
-    auto [old, changed] = lists(count);
+    auto made = lists(count);
+    const auto& old = made.first;
+    const auto& changed = made.second;
     std::size_t steps = 0;
     double seconds = timed([&] {
         constexpr std::int64_t none = -1;

@@ -19,7 +19,7 @@
 namespace Shared {
 class EntryDetailsVC;
 class MenuAction;
-class PasswordGenerator;
+struct PasswordGenerator;
 } // namespace Shared
 
 namespace Sorrelgate {

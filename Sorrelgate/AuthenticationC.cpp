@@ -70,7 +70,7 @@ void AuthenticationC::startObservingAuthenticationStore()
         });
 }
 
-void AuthenticationC::show(ViewState state, bool animated)
+void AuthenticationC::showState(ViewState state, bool animated)
 {
     m_authenticationVC->setState(std::move(state), false, true, animated);
 }
@@ -95,7 +95,7 @@ void AuthenticationC::transitionIfRequired(bool animated)
         setTakesInput(true);
     std::weak_ptr<AuthenticationC> weak = sharedSelf(this);
     if (const auto* locked = state.as<AuthState::Locked>()) {
-        show(ViewState::Locked {locked->availableBiometry, locked->isEntryRecommended, locked->entryAttemptState, m_entryText,
+        showState(ViewState::Locked {locked->availableBiometry, locked->isEntryRecommended, locked->entryAttemptState, m_entryText,
                                 dependencies.appExecutionContext, true},
              animated);
         return;
@@ -104,9 +104,9 @@ void AuthenticationC::transitionIfRequired(bool animated)
     if (state.is<AuthState::BiometricUnlockDue>()) {
         dependencies.authenticationStore->unlockWithAvailableBiometry();
     } else if (const auto* evaluating = state.as<AuthState::EvaluatingBiometry>()) {
-        show(ViewState::EvaluatingBiometry {evaluating->isAutomatic, true}, animated);
+        showState(ViewState::EvaluatingBiometry {evaluating->isAutomatic, true}, animated);
     } else if (state.is<AuthState::LockedWhileInactive>()) {
-        show(ViewState::LockedWhileInactive {}, animated);
+        showState(ViewState::LockedWhileInactive {}, animated);
     } else if (state.is<AuthState::PasswordAuthenticationFailed>()) {
         m_authenticationVC->performAfterStateUpdate([weak] {
             auto self = weak.lock();
@@ -123,10 +123,10 @@ void AuthenticationC::transitionIfRequired(bool animated)
                 using T = std::decay_t<decltype(action)>;
                 if constexpr (std::is_same_v<T, OnAuthentication::ShowUnderlyingContent>) {
                     setTakesInput(false);
-                    show(ViewState::Authenticated {}, animated);
+                    showState(ViewState::Authenticated {}, animated);
                 } else if constexpr (std::is_same_v<T, OnAuthentication::ConfirmAutoFillActivation>) {
                     setTakesInput(true);
-                    show(ViewState::AutoFillActivationConfirmation {
+                    showState(ViewState::AutoFillActivationConfirmation {
                              dependencies.preferenceStore->autoCopyOTP() == Shared::Settings::AutoFill::AutoCopyOTP::disabled,
                              dependencies.userNotificationStore->isNotificationPermissionMissing()},
                          true);
@@ -141,7 +141,7 @@ void AuthenticationC::transitionIfRequired(bool animated)
             m_onAuthentication.value());
     } else {
         // Every other state belongs to the main program.
-        show(ViewState::OpenMainApp {}, true);
+        showState(ViewState::OpenMainApp {}, true);
     }
 }
 

@@ -57,7 +57,7 @@ protected:
 private:
     AuthenticationC(std::shared_ptr<Shared::AuthenticationVC> authenticationVC, OnAuthentication onAuthentication,
                     const std::shared_ptr<AuthenticationCDelegate>& delegate);
-    void show(Shared::AuthenticationVState state, bool animated);
+    void showState(Shared::AuthenticationVState state, bool animated);
     void setTakesInput(bool takesInput);
     void clearTexts();
     void unlock(const Foundation::String& masterPassword);

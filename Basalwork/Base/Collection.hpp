@@ -32,9 +32,28 @@ using SafeElement = std::conditional_t<std::ranges::borrowed_range<R>
                                        std::add_pointer_t<std::ranges::range_reference_t<R>>,
                                        std::optional<std::ranges::range_value_t<R>>>;
 
-// A run of a collection's elements, viewed in place.
+// A run of a collection's elements, viewed in place through the collection's own iterators. (Not
+// std::ranges::subrange, which clang 14 cannot instantiate over libstdc++ 12.)
 template <class R>
-using Slice = std::ranges::subrange<std::ranges::iterator_t<R>>;
+class Slice {
+public:
+    using Iterator = std::ranges::iterator_t<R>;
+
+    Slice() = default;
+    Slice(Iterator first, Iterator last)
+        : m_first(first)
+        , m_last(last)
+    {
+    }
+    Iterator begin() const { return m_first; }
+    Iterator end() const { return m_last; }
+    bool empty() const { return m_first == m_last; }
+    std::int64_t size() const { return static_cast<std::int64_t>(std::distance(m_first, m_last)); }
+
+private:
+    Iterator m_first {};
+    Iterator m_last {};
+};
 
 // A window of three, as `triplets` answers it.
 template <class E>
@@ -261,10 +280,68 @@ std::vector<Slice<R>> subSequences(R&& collection, std::int64_t ofLength)
     }
 }
 
+namespace detail {
+
+// The indices `stride` gives, each made as it is read.
+class StrideIndices {
+public:
+    class Iterator {
+    public:
+        using value_type = std::int64_t;
+        using difference_type = std::ptrdiff_t;
+
+        Iterator() = default;
+        Iterator(std::int64_t from, std::int64_t by, std::uint64_t step)
+            : m_from(from)
+            , m_by(by)
+            , m_step(step)
+        {
+        }
+        std::int64_t operator*() const
+        {
+            return static_cast<std::int64_t>(static_cast<std::uint64_t>(m_from) + m_step * static_cast<std::uint64_t>(m_by));
+        }
+        Iterator& operator++()
+        {
+            ++m_step;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            auto before = *this;
+            ++m_step;
+            return before;
+        }
+        friend bool operator==(const Iterator& lhs, const Iterator& rhs) { return lhs.m_step == rhs.m_step; }
+
+    private:
+        std::int64_t m_from = 0;
+        std::int64_t m_by = 0;
+        std::uint64_t m_step = 0;
+    };
+
+    StrideIndices(std::int64_t from, std::int64_t by, std::uint64_t steps)
+        : m_from(from)
+        , m_by(by)
+        , m_steps(steps)
+    {
+    }
+    Iterator begin() const { return {m_from, m_by, 0}; }
+    Iterator end() const { return {m_from, m_by, m_steps}; }
+    bool empty() const { return m_steps == 0; }
+
+private:
+    std::int64_t m_from;
+    std::int64_t m_by;
+    std::uint64_t m_steps;
+};
+
+} // namespace detail
+
 // The indices from `from` towards `to`, excluding `to`, `by` apart; a step against the direction, or of
 // zero, gives none.
 template <std::ranges::forward_range R>
-auto stride(R&& /*collection*/, std::int64_t from, std::int64_t to, std::int64_t by)
+detail::StrideIndices stride(R&& /*collection*/, std::int64_t from, std::int64_t to, std::int64_t by)
 {
     // Distances in unsigned arithmetic: the full span of Int fits, where a signed difference would overflow.
     std::uint64_t steps = 0;
@@ -272,9 +349,7 @@ auto stride(R&& /*collection*/, std::int64_t from, std::int64_t to, std::int64_t
         steps = (static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from) - 1) / static_cast<std::uint64_t>(by) + 1;
     else if (by < 0 && from > to)
         steps = (static_cast<std::uint64_t>(from) - static_cast<std::uint64_t>(to) - 1) / (0 - static_cast<std::uint64_t>(by)) + 1;
-    return std::views::iota(std::uint64_t {0}, steps) | std::views::transform([from, by](std::uint64_t step) {
-               return static_cast<std::int64_t>(static_cast<std::uint64_t>(from) + step * static_cast<std::uint64_t>(by));
-           });
+    return {from, by, steps};
 }
 
 // Non-overlapping windows of two from `from` (default the start) to `to` (default the end), both clamped

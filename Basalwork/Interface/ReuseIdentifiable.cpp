@@ -7,9 +7,9 @@
 
 namespace Basalwork::detail {
 
-void couldNotDequeue(const Foundation::String& identifier, const std::source_location& location)
+void couldNotDequeue(const Foundation::String& identifier, const Foundation::SourceLocation& location)
 {
-    std::cerr << location.file_name() << ":" << location.line() << ": ";
+    std::cerr << location.fileName << ":" << location.line << ": ";
     Foundation::fatalError("Could not dequeue cell with reuseIdentifier -- " + std::string(identifier.view()) + " --");
 }
 

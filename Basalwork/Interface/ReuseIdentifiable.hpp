@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Platform/Foundation/NSObject.hpp"
+#include "Platform/Foundation/SourceLocation.hpp"
 #include "Platform/Foundation/String.hpp"
 
 #include <concepts>
-#include <source_location>
 #include <typeinfo>
 
 namespace Basalwork {
@@ -25,7 +25,7 @@ namespace detail {
 
 // A view dequeued under an identifier nothing of its type was registered for: the caller's programming
 // error, reported where the caller dequeued.
-[[noreturn]] void couldNotDequeue(const Foundation::String& identifier, const std::source_location& location);
+[[noreturn]] void couldNotDequeue(const Foundation::String& identifier, const Foundation::SourceLocation& location);
 
 } // namespace detail
 

@@ -5,11 +5,11 @@
 
 #include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Foundation/IndexPath.hpp"
+#include "Platform/Foundation/SourceLocation.hpp"
 #include "Platform/UIKit/UICollectionView.hpp"
 
 #include <concepts>
 #include <memory>
-#include <source_location>
 
 namespace Basalwork {
 
@@ -34,7 +34,7 @@ void registerNib(UIKit::UICollectionView& collectionView, const std::shared_ptr<
 template <class T>
     requires std::derived_from<T, UIKit::UICollectionViewCell>
 std::shared_ptr<T> dequeueReusableCell(UIKit::UICollectionView& collectionView, const Foundation::IndexPath& for_,
-                                       const std::source_location& location = std::source_location::current())
+                                       const Foundation::SourceLocation& location = Foundation::SourceLocation::current())
 {
     const auto identifier = reuseIdentifier<T>();
     auto cell = std::dynamic_pointer_cast<T>(collectionView.dequeueReusableCell(identifier, for_));

@@ -6,12 +6,12 @@
 #include "Basalwork/Interface/ReuseIdentifiable.hpp"
 
 #include "Platform/Foundation/IndexPath.hpp"
+#include "Platform/Foundation/SourceLocation.hpp"
 #include "Platform/UIKit/UITableView.hpp"
 
 #include <concepts>
 #include <functional>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,7 @@ void registerNib(UIKit::UITableView& tableView, const std::shared_ptr<Foundation
 template <class T>
     requires std::derived_from<T, UIKit::UITableViewCell>
 std::shared_ptr<T> dequeueReusableCell(UIKit::UITableView& tableView, const Foundation::IndexPath& for_,
-                                       const std::source_location& location = std::source_location::current())
+                                       const Foundation::SourceLocation& location = Foundation::SourceLocation::current())
 {
     const auto identifier = reuseIdentifier<T>();
     auto cell = std::dynamic_pointer_cast<T>(tableView.dequeueReusableCell(identifier, for_));
@@ -63,7 +63,7 @@ std::shared_ptr<T> dequeueReusableCell(UIKit::UITableView& tableView, const Foun
 template <class T>
     requires std::derived_from<T, UIKit::UITableViewHeaderFooterView>
 std::shared_ptr<T> dequeueReusableHeaderFooterView(UIKit::UITableView& tableView,
-                                                   const std::source_location& location = std::source_location::current())
+                                                   const Foundation::SourceLocation& location = Foundation::SourceLocation::current())
 {
     const auto identifier = reuseIdentifier<T>();
     auto view = std::dynamic_pointer_cast<T>(tableView.dequeueReusableHeaderFooterView(identifier));

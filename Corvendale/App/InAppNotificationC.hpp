@@ -26,6 +26,7 @@ public:
     const std::shared_ptr<InAppNotificationVC>& inAppNotificationVC() const { return m_inAppNotificationVC; }
 
     virtual void present(const InAppNotification& notification, bool animated, double duration);
+    using Basalwork::CoordinatingViewController::present;
 
     void viewDidLoad() override;
     void update(const Shared::Settings::Appearance&) override {}

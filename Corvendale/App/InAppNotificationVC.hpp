@@ -27,6 +27,8 @@ public:
 
     virtual void present(const InAppNotification& notification, bool animated, double duration);
     virtual void show(const InAppNotification& notification, bool animated);
+    using UIKit::UIViewController::present;
+    using UIKit::UIViewController::show;
     virtual void hide(bool animated, bool evenIfHidden);
 
     void viewDidLoad() override;

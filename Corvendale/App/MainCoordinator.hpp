@@ -94,7 +94,7 @@ public:
     // Shows the details column: beside the list, or on its own while collapsed.
     void showEntryDetails();
     // "Copied " followed by `text`, with the clipboard subtitle, for three seconds.
-    virtual void presentInAppNotification(const Foundation::String& text);
+    void presentInAppNotification(const Foundation::String& text) override;
     void copyUsername(const Foundation::String& ofEntryWithID) override;
     void copyPassword(const Foundation::String& ofEntryWithID) override;
     void copyOneTimePassword(const Foundation::String& ofEntryWithID) override;

@@ -130,12 +130,13 @@ std::vector<DatabaseFolder::ReadFields> DatabaseFolder::fieldsOf(const std::vect
     std::vector<std::vector<ChangeBatch::Change::FieldChanges>> read;
     read.reserve(byFile.size());
     for (const auto& [file, wanted] : byFile) {
+        const auto& source = *file;
         std::vector<const DatabaseState::Save*> saves;
         saves.reserve(wanted.size());
         for (const auto& [record, save] : wanted)
             saves.push_back(&records[record]->saves[save]);
         auto& fromFile = read.emplace_back();
-        auto error = Foundation::catchError([&] { fromFile = readSaves(*file, saves, readThrough); });
+        auto error = Foundation::catchError([&] { fromFile = readSaves(source, saves, readThrough); });
         for (std::size_t index = 0; index < wanted.size(); ++index) {
             if (error)
                 results[wanted[index].record].error = error;
@@ -163,7 +164,9 @@ DatabaseFolder::deliverable(const std::vector<std::pair<CKRecordID, const Databa
     std::vector<RecordResult> results;
     results.reserve(records.size());
     std::size_t next = 0;
-    for (const auto& [id, record] : records) {
+    for (const auto& entry : records) {
+        const auto& id = entry.first;
+        const auto* record = entry.second;
         if (record->unreadable) {
             results.push_back(RecordResult::failure(record->unreadable));
             continue;

@@ -327,8 +327,9 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
     for (bool settled = false; !settled;) {
         for (const auto& [sequence, file] : snapshotsBySequence) {
             const auto& device = m_listedDevices[file->device];
+            const auto listedSequence = sequence;
             bool covered = std::any_of(m_snapshots.begin(), m_snapshots.end(),
-                                       [&](const auto& entry) { return entry.second->snapshot->covers.contains(device, sequence); });
+                                       [&](const auto& entry) { return entry.second->snapshot->covers.contains(device, listedSequence); });
             auto name = std::string(nameOf(*file));
             if (covered || m_snapshots.contains(name) || readNow.contains(name))
                 continue;

@@ -291,11 +291,12 @@ private:
         bool isSnapshot = false;
         bool covered = false;
         // By device, then sequence.
-        static constexpr auto inOrder = [](const ListedFile& lhs, const ListedFile& rhs) {
+        static bool inOrder(const ListedFile& lhs, const ListedFile& rhs)
+        {
             if (lhs.device != rhs.device)
                 return lhs.device < rhs.device;
             return lhs.sequence != rhs.sequence ? lhs.sequence < rhs.sequence : lhs.isSnapshot < rhs.isSnapshot;
-        };
+        }
     };
     std::vector<std::string> m_listedDevices;
     // Names of batches whose sequence is past the largest: damage, reported until they go.

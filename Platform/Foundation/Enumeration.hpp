@@ -19,7 +19,7 @@ struct CaseIndex<C, std::variant<Cases...>> {
     static_assert(matches == 1, "not a case of this enumeration, or a case listed twice");
     static constexpr std::int64_t value = [] {
         std::int64_t index = 0;
-        ((std::is_same_v<C, Cases> ? false : (++index, true)) && ...);
+        static_cast<void>(((std::is_same_v<C, Cases> ? false : (++index, true)) && ...));
         return index;
     }();
 };

@@ -370,8 +370,10 @@ struct Painter {
         // An item's mark stands beside its first line of text, wherever in its rows that lies.
         if (!dynamic_cast<const UITableViewCell*>(&view))
             for (auto row = cells.row; row < cells.bottom(); ++row) {
-                auto shows = [&](std::int64_t column) { return clip.contains(column, row) && canvas.at(column, row).text != " "; };
-                if (std::ranges::any_of(std::views::iota(cells.column + 1, cells.right()), shows)) {
+                bool shows = false;
+                for (auto column = cells.column + 1; column < cells.right() && !shows; ++column)
+                    shows = clip.contains(column, row) && canvas.at(column, row).text != " ";
+                if (shows) {
                     markRow = row;
                     break;
                 }

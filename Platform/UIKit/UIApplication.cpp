@@ -49,6 +49,12 @@ const bool answersTerminate = [] {
 
 } // namespace
 
+struct UIApplication::BackgroundTask {
+    UIBackgroundTaskIdentifier identifier;
+    Foundation::String name;
+    std::function<void()> expirationHandler;
+};
+
 UIApplication::UIApplication()
     : m_applicationState(State::active)
 {
@@ -452,12 +458,6 @@ void UIApplication::step(State to)
 
 // Background time, pushes and URLs.
 namespace UIKit {
-
-struct UIApplication::BackgroundTask {
-    UIBackgroundTaskIdentifier identifier;
-    Foundation::String name;
-    std::function<void()> expirationHandler;
-};
 
 UIBackgroundTaskIdentifier UIApplication::beginBackgroundTask(std::optional<Foundation::String> withName,
                                                               std::function<void()> expirationHandler)

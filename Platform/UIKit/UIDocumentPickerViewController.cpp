@@ -90,13 +90,13 @@ void UIDocumentPickerViewController::loadView()
     m_messageLabel->setFrame({margin, margin + 140, width - 2 * margin, 20});
     view->addSubview(m_messageLabel);
     CGFloat x = width - margin;
-    for (auto [label, opens] : {std::pair {exporting ? "Save" : "Open", true}, std::pair {"Cancel", false}}) {
+    for (const auto& [label, opens] : {std::pair {exporting ? "Save" : "Open", true}, std::pair {"Cancel", false}}) {
         auto button = Foundation::make<UIButton>();
         button->setTitle(Foundation::String(label), UIControl::State::normal());
         x -= 100;
         button->setFrame({x, margin + 168, 90, 20});
         button->addAction(
-            [weak, opens] {
+            [weak, opens = opens] {
                 if (auto self = weak.lock())
                     opens ? self->open() : self->cancel();
             },

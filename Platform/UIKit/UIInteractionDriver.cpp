@@ -147,7 +147,7 @@ std::shared_ptr<UIView> groupEntry(const std::vector<std::shared_ptr<UIView>>& v
     if (forward)
         std::ranges::for_each(views, consider);
     else
-        std::ranges::for_each(views | std::views::reverse, consider);
+        std::for_each(views.rbegin(), views.rend(), consider);
     return entry;
 }
 

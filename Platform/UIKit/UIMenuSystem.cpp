@@ -55,7 +55,7 @@ std::shared_ptr<UIMenu> defaultMainMenu()
         submenu(name, Id::application(), {
             group(Id::about(), {item("About " + name, "orderFrontStandardAboutPanel:")}),
             group(Id::preferences(), {}),
-            group(Id::services(), {submenu("Services", Id("com.apple.menu.services-list"), {})}),
+            group(Id::services(), {submenu("Services", Id {"com.apple.menu.services-list"}, {})}),
             group(Id::hide(), {keyItem("Hide " + name, "hide:", "h", command),
                                keyItem("Hide Others", "hideOtherApplications:", "h", command | Flags::alternate()),
                                item("Show All", "unhideAllApplications:")}),

@@ -234,7 +234,8 @@ void UISplitViewController::placeColumns()
         placements.insert(placements.end(), sides.begin(), sides.end());
     }
     for (const auto& [column, controller] : m_columns) {
-        if (std::ranges::any_of(placements, [&](const Placement& placement) { return placement.controller == controller; }))
+        const auto& placed = controller;
+        if (std::ranges::any_of(placements, [&](const Placement& placement) { return placement.controller == placed; }))
             continue;
         if (auto view = controller->viewIfLoaded(); view && view->superview().get() == &container)
             view->removeFromSuperview();

@@ -63,6 +63,7 @@ public:
     // Brings a column on screen (collapsed: makes it the one shown); hiding the primary shows the
     // secondary alone. The delegate hears of both.
     void show(Column column);
+    using UIViewController::show;
     void hide(Column column);
     // Expanded, the controller becomes the secondary; collapsed, it is pushed onto the primary navigation
     // stack, or presented without one. The delegate may do it itself.

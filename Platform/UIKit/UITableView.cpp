@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <span>
 #include <string>
 
 namespace UIKit {
@@ -671,7 +672,7 @@ void UITableView::applyPendingUpdates()
     auto rowsOf = [](const std::vector<Foundation::IndexPath>& paths, std::int64_t section) {
         auto first = std::lower_bound(paths.begin(), paths.end(), Foundation::IndexPath::withRow(0, section));
         auto last = std::lower_bound(first, paths.end(), Foundation::IndexPath::withRow(0, section + 1));
-        return std::ranges::subrange(first, last);
+        return std::span<const Foundation::IndexPath>(first, last);
     };
     for (std::int64_t section = 0; section < newSections; ++section) {
         const auto old = oldSectionOf[static_cast<std::size_t>(section)];
@@ -721,7 +722,8 @@ void UITableView::applyPendingUpdates()
             rowMap = mapPositions(before, removed, claimed, moves, after);
         }
         auto rowsBelow = [](const auto& paths, std::int64_t row) {
-            return static_cast<std::int64_t>(std::ranges::lower_bound(paths, row, {}, &Foundation::IndexPath::row) - paths.begin());
+            auto below = std::lower_bound(paths.begin(), paths.end(), row, [](const auto& path, std::int64_t value) { return path.row() < value; });
+            return static_cast<std::int64_t>(below - paths.begin());
         };
         auto newPlace = [&](const Foundation::IndexPath& path) -> std::optional<std::int64_t> {
             if (path.section() != *old || path.row() < 0 || path.row() >= before || sortedContains(pending.deletedRows, path))

@@ -94,7 +94,7 @@ void EntriesVC::submit(std::optional<Items> items)
             if (!self)
                 return;
             if (result)
-                self->show(result->rows, result->changes, result->itemsArrived);
+                self->showRows(result->rows, result->changes, result->itemsArrived);
             self->stepDidEnd();
         });
         // With the rows on their way, the search index catches up, unless other items come next anyway;
@@ -129,7 +129,7 @@ void EntriesVC::whenRowsArrive(std::function<void(EntriesVC&)> request)
         m_waitingForRows.push_back(std::move(request));
 }
 
-void EntriesVC::show(std::shared_ptr<const EntriesVCRows> rows, const Basalwork::ChangeSet& changes, bool itemsArrived)
+void EntriesVC::showRows(std::shared_ptr<const EntriesVCRows> rows, const Basalwork::ChangeSet& changes, bool itemsArrived)
 {
     std::shared_ptr<const EntriesVCRows> retired;
     auto apply = [&] { retired = std::exchange(m_rows, std::move(rows)); };

@@ -196,7 +196,7 @@ void EntriesVC::loadView()
         ++position;
         auto button = makeButton(title, "EntriesVC.editing");
         button->addAction(
-            [weakSelf = weakSelf(this), weakButton = std::weak_ptr<UIKit::UIButton>(button), action] {
+            [weakSelf = weakSelf(this), weakButton = std::weak_ptr<UIKit::UIButton>(button), action = action] {
                 auto self = weakSelf.lock();
                 auto delegate = self ? self->delegate() : nullptr;
                 if (delegate)

@@ -163,7 +163,7 @@ private:
     // result comes back on the main queue, one batch for the table.
     void submit(std::optional<EntriesVCItems> items);
     void stepDidEnd();
-    void show(std::shared_ptr<const EntriesVCRows> rows, const Basalwork::ChangeSet& changes, bool itemsArrived);
+    void showRows(std::shared_ptr<const EntriesVCRows> rows, const Basalwork::ChangeSet& changes, bool itemsArrived);
     // Runs what needs the rows now asked for: at once, or once the worker's steps have come back.
     void whenRowsArrive(std::function<void(EntriesVC&)> request);
     void reconfigureCell(const Foundation::IndexPath& indexPath);

@@ -34,6 +34,7 @@ public:
     // The same rows in the same places are refreshed where they stand, so an input keeps the keyboard
     // while its text comes back through the state; anything else reloads the table.
     void show(std::vector<Section> sections);
+    using UIKit::UIViewController::show;
 
     const std::shared_ptr<UIKit::UITableView>& tableView() const { return m_tableView; }
     // The row's input takes the keyboard, or the row is selected when it has none. False when no row

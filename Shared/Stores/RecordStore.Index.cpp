@@ -137,7 +137,7 @@ private:
     }
     [[noreturn]] static void fail()
     {
-        throw Foundation::DecodingError::dataCorrupted(Foundation::CodingErrorContext({}, "The item summary is damaged.", nullptr));
+        throw Foundation::DecodingError::dataCorrupted(Foundation::CodingErrorContext {{}, "The item summary is damaged.", nullptr});
     }
 
     const Foundation::Data& m_data;
@@ -314,7 +314,7 @@ EntryIndex RecordStore::Index::unpacked(const Foundation::Data& data)
     Unpacker unpacker(data);
     auto format = unpacker.byte();
     if (format != packFormat && format != packFormatWithoutLastUse)
-        throw Foundation::DecodingError::dataCorrupted(Foundation::CodingErrorContext({}, "The item summary has an unknown format.", nullptr));
+        throw Foundation::DecodingError::dataCorrupted(Foundation::CodingErrorContext {{}, "The item summary has an unknown format.", nullptr});
     EntryIndex index;
     index.entryID = unpacker.text();
     // The packer writes a category's raw value as it is: its bytes tell it, without a text per case.

@@ -210,7 +210,7 @@ public:
     void buildMenu(UIMenuBuilder& builder) override
     {
         builder.insertSiblingAfterMenu(
-            make<UIMenu>("Item", UIMenu::Identifier("demo.menu.item"), UIMenu::Options(),
+            make<UIMenu>("Item", UIMenu::Identifier {"demo.menu.item"}, UIMenu::Options(),
                          std::vector<std::shared_ptr<UIMenuElement>> {
                              make<UIKeyCommand>("Copy Password", Selector("copyPassword"), "p", UIKeyModifierFlags::command()),
                              make<UIKeyCommand>("Find", Selector("find"), "f", UIKeyModifierFlags::command()),

@@ -138,7 +138,7 @@ class Delegate : public UIResponder, public UIApplicationDelegate {
 public:
     void buildMenu(UIMenuBuilder& builder) override
     {
-        builder.insertSiblingAfterMenu(make<UIMenu>("Tools", UIMenu::Identifier("test.menu.tools"), UIMenu::Options(),
+        builder.insertSiblingAfterMenu(make<UIMenu>("Tools", UIMenu::Identifier {"test.menu.tools"}, UIMenu::Options(),
                                                     std::vector<std::shared_ptr<UIMenuElement>> {
                                                         make<UICommand>("Unanswered", Selector("nobodyAnswers")),
                                                         make<UICommand>("Sweep", Selector("sweep")),
@@ -412,7 +412,7 @@ TEST_F(TerminalScreen, MenuEntriesShowTheirStateAndOnlyKeysATerminalCanType)
     auto key = [](const char* title, const String& input, UIKeyModifierFlags flags) -> std::shared_ptr<UIMenuElement> {
         return make<UIKeyCommand>(String(title), Selector("sweep"), input, flags);
     };
-    auto menu = make<UIMenu>("Item", UIMenu::Identifier("test.menu.item"), UIMenu::Options(),
+    auto menu = make<UIMenu>("Item", UIMenu::Identifier {"test.menu.item"}, UIMenu::Options(),
                              std::vector<std::shared_ptr<UIMenuElement>> {
                                  key("Quit", String("q"), command),
                                  key("Hide", String("h"), command),

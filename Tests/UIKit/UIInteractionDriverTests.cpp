@@ -148,7 +148,7 @@ class Delegate : public UIResponder, public UIApplicationDelegate {
 public:
     void buildMenu(UIMenuBuilder& builder) override
     {
-        builder.insertSiblingAfterMenu(make<UIMenu>("Item", UIMenu::Identifier("test.menu.item"), UIMenu::Options(),
+        builder.insertSiblingAfterMenu(make<UIMenu>("Item", UIMenu::Identifier {"test.menu.item"}, UIMenu::Options(),
                                                     std::vector<std::shared_ptr<UIMenuElement>> {
                                                         make<UICommand>("Save", Selector("handleSaveCommand")),
                                                         make<UICommand>("Delete", Selector("handleDeleteCommand")),

@@ -54,14 +54,14 @@ public:
             return;
         builder.remove(Id::format());
         builder.insertChildAtEndOfMenu(
-            make<UIMenu>("", Id("test.menu.lock"), UIMenu::Options::displayInline(),
+            make<UIMenu>("", Id {"test.menu.lock"}, UIMenu::Options::displayInline(),
                          std::vector<std::shared_ptr<UIMenuElement>> {
                              make<UIKeyCommand>("Lock", Selector("handleLockCommand"), "L", UIKeyModifierFlags::command()),
                              make<UICommand>("Keep Window Pinned", Selector("handlePinCommand")),
                              make<UICommand>("Nobody Answers", Selector("handleNothingCommand")),
                          }),
             Id::file());
-        builder.insertSiblingAfterMenu(make<UIMenu>("Item", Id("test.menu.item"), UIMenu::Options(),
+        builder.insertSiblingAfterMenu(make<UIMenu>("Item", Id {"test.menu.item"}, UIMenu::Options(),
                                                     std::vector<std::shared_ptr<UIMenuElement>> {make<UIAction>(
                                                         "Sort", [](const auto&) { g_calls.push_back("sort"); })}),
                                        Id::view());
@@ -182,7 +182,7 @@ TEST_F(Commands, TheMenuBarStartsFromTheSystemMenusAndIsBuiltAgainOnRequest)
                                                               std::vector<std::shared_ptr<UIMenuElement>> {}),
                                                  Id::help()),
                  "already in use");
-    builder->remove(Id("no.such.menu"));
+    builder->remove(Id {"no.such.menu"});
     EXPECT_EQ(builder->root(), bar);
 }
 

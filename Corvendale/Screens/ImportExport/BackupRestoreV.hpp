@@ -33,6 +33,7 @@ public:
     const std::shared_ptr<BackupRestoreVBackupStatusV>& backupStatusV() const { return m_backupStatusV; }
 
     void update(const Config& config);
+    using SettingsPageV::update;
 
 protected:
     friend Foundation::Construct;

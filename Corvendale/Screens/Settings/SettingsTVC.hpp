@@ -38,6 +38,7 @@ public:
     void setDelegate(const std::shared_ptr<SettingsTVCDelegate>& delegate) { m_delegate = delegate; }
 
     virtual void update(const Config& config, bool animated);
+    using Basalwork::DiffableTableViewController<SettingsTVCSection>::update;
     virtual void selectPreviousRow();
     virtual void selectNextRow();
     virtual void performSelectedRow();

@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/RawRepresentable.hpp"
 #include "Platform/Foundation/String.hpp"
+#include "Tests/Support/MadeRange.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +51,8 @@ TEST(CollectionSafeAccess, AnswersNothingOutsideTheIndicesAndPointsIntoTheCollec
 
     // A temporary container or a range that computes its elements cannot be pointed into: a copy comes back.
     EXPECT_EQ(elementAtIndex(std::vector<int> {1, 2}, 1), std::optional<int>(2));
-    EXPECT_EQ(elementAtIndex(std::views::iota(5, 8), 2), std::optional<int>(7));
-    EXPECT_EQ(elementAtIndex(std::views::iota(5, 8), 3), std::nullopt);
+    EXPECT_EQ(elementAtIndex(TestSupport::counting(5, 8), 2), std::optional<int>(7));
+    EXPECT_EQ(elementAtIndex(TestSupport::counting(5, 8), 3), std::nullopt);
 
     const std::list<char> list {'a', 'b'};
     EXPECT_EQ(*elementAtIndex(list, 1), 'b');
@@ -86,7 +87,7 @@ TEST(CollectionSafeAccess, ElementsBetweenBoundsAreClampedAndInclusiveOnlyWithin
     EXPECT_TRUE(elements(five, 2, 2, true).empty());
     EXPECT_TRUE(elements(five, 4, 1, true).empty());
     // The slice is the collection's own storage.
-    EXPECT_EQ(&elements(five, 1, 3, true).front(), &five[1]);
+    EXPECT_EQ(&*elements(five, 1, 3, true).begin(), &five[1]);
 }
 
 TEST(CollectionSafeAccess, SafeSuffixIsEmptyForAnyIndexOutsideTheCollection)
@@ -106,10 +107,10 @@ TEST(CollectionShapes, CountsWalkNoFurtherThanNeeded)
     EXPECT_FALSE(hasMoreThanOneElement(one));
     EXPECT_FALSE(hasElements(std::vector<int> {}));
     EXPECT_FALSE(hasOneOrMoreElements(std::vector<int> {}));
-    EXPECT_TRUE(hasMoreThanOneElement(std::views::iota(0, 2)));
-    EXPECT_FALSE(hasExactlyOneElement(std::views::iota(0, 2)));
+    EXPECT_TRUE(hasMoreThanOneElement(TestSupport::counting(0, 2)));
+    EXPECT_FALSE(hasExactlyOneElement(TestSupport::counting(0, 2)));
     // An endless range answers without walking it all.
-    EXPECT_TRUE(hasMoreThanOneElement(std::views::iota(0)));
+    EXPECT_TRUE(hasMoreThanOneElement(TestSupport::counting(0)));
 }
 
 TEST(CollectionShapes, OverlappingSubSequencesAndNonOverlappingGroups)

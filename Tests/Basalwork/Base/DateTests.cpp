@@ -5,13 +5,13 @@
 #include "Platform/Foundation/Locale.hpp"
 
 #include "Tests/Support/Dates.hpp"
+#include "Tests/Support/MadeRange.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <list>
-#include <ranges>
 #include <vector>
 
 using namespace Basalwork;
@@ -209,5 +209,7 @@ TEST(DateAdditionsMostRecent, IsTheLatestDate)
     EXPECT_EQ(mostRecent(std::vector<Date> {}), std::nullopt);
     std::list<Date> dates {Date(5), Date(-3), Date(12), Date(7)};
     EXPECT_EQ(mostRecent(dates), Date(12));
-    EXPECT_EQ(mostRecent(dates | std::views::filter([](Date d) { return d < Date(10); })), Date(7));
+    // Any range, not only a container.
+    const std::vector<Date> earlier {Date(5), Date(-3), Date(7)};
+    EXPECT_EQ(mostRecent(TestSupport::MadeRange(3, [&](std::int64_t position) { return earlier[static_cast<std::size_t>(position)]; })), Date(7));
 }

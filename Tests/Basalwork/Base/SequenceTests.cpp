@@ -1,6 +1,7 @@
 #include "Basalwork/Base/Sequence.hpp"
 
 #include "Platform/Foundation/String.hpp"
+#include "Tests/Support/MadeRange.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <ranges>
 #include <stdexcept>
 #include <vector>
 
@@ -28,7 +28,7 @@ TEST(SequenceSum, StartsFromZeroAndStopsOnIntegerOverflow)
     EXPECT_EQ(sum(std::vector<std::int64_t> {}), 0);
     EXPECT_EQ(sum(std::vector<int> {1, 2, 3}), 6);
     EXPECT_DOUBLE_EQ(sum(std::vector<double> {0.5, 0.25}), 0.75);
-    EXPECT_EQ(sum(std::views::iota(1, 5)), 10);
+    EXPECT_EQ(sum(TestSupport::counting(1, 5)), 10);
     EXPECT_DEATH(sum(std::vector<std::int64_t> {std::numeric_limits<std::int64_t>::max(), 1}), "overflow");
     EXPECT_DEATH(sum(std::vector<std::int8_t> {100, 100}), "overflow");
 }
@@ -100,7 +100,7 @@ TEST(SequenceBatches, FullBatchesThenAlwaysTheRemainder)
 {
     auto batchSizes = [](int elements, std::int64_t batchOf) {
         std::vector<std::size_t> sizes;
-        forEach(std::views::iota(0, elements), batchOf, [&](const std::vector<int>& batch) { sizes.push_back(batch.size()); });
+        forEach(TestSupport::counting(0, elements), batchOf, [&](const std::vector<int>& batch) { sizes.push_back(batch.size()); });
         return sizes;
     };
     EXPECT_EQ(batchSizes(5, 2), (std::vector<std::size_t> {2, 2, 1}));

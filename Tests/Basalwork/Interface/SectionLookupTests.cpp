@@ -38,7 +38,7 @@ struct PlainRow : DiffableTableItemDefaults {
     static void registerReusableViews(UIKit::UITableView&) {}
     std::shared_ptr<UIKit::UITableViewCell> dequeueUpdatedCell(UIKit::UITableView&, const IndexPath&) const { return nullptr; }
     void updateCell(UIKit::UITableView&, const IndexPath&, bool) const {}
-    friend bool operator==(const PlainRow&, const PlainRow&) = default;
+    bool operator==(const PlainRow&) const = default;
 };
 struct PlainSection : DiffableTableSectionDefaults {
     using Item = PlainRow;

@@ -131,5 +131,5 @@ TEST(MenuTests, SourcesNameTheirHistorySecretAndQuickAction)
     EXPECT_EQ(note.quickAction(), Menu::Action(Menu::Action::Kind::copy));
     EXPECT_EQ(Menu::Source::customField(position, Entry::Field::Category::attachment).quickAction(), Menu::Action(Menu::Action::Kind::quickLook));
     EXPECT_FALSE(Menu::Source::header(Menu::Source::HeaderItem::archive).quickAction());
-    EXPECT_DEATH(Menu::Action(Menu::Action::Kind::showHistory), "needs a value");
+    EXPECT_DEATH(static_cast<void>(Menu::Action(Menu::Action::Kind::showHistory)), "needs a value");
 }

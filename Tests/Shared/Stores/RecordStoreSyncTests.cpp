@@ -281,7 +281,9 @@ TEST_F(RecordStoreSyncTests, ClearingTheLocalCacheKeepsOnlyWhatWaitsToBePushed)
 TEST_F(RecordStoreSyncTests, AConflictTakesTheAccountsCopyInAndKeepsTheLocalChange)
 {
     auto id = addEntry(*here, "Contested", "first");
-    auto [theirs, refused] = conflictOver(id);
+    auto conflict = conflictOver(id);
+    auto theirs = conflict.first;
+    auto refused = conflict.second;
     auto& context = *here->managedObjectContext();
     context.performAndWait([&] {
         EntryObject::process(Syncwright::PushedModification::conflicted(theirs, refused), context);
@@ -303,7 +305,9 @@ TEST_F(RecordStoreSyncTests, ARoundOfPushesIsTakenInTogether)
     auto a = addEntry(*here, "Alpha", "1");
     auto b = addEntry(*here, "Bravo", "2");
     auto c = addEntry(*here, "Charlie", "3");
-    auto [theirs, refused] = conflictOver(b);
+    auto conflict = conflictOver(b);
+    auto theirs = conflict.first;
+    auto refused = conflict.second;
     auto& context = *here->managedObjectContext();
     auto savedA = saved(*here->ckRecordWithLocalModifications(a, zone));
     auto savedC = saved(*here->ckRecordWithLocalModifications(c, zone));

@@ -47,6 +47,7 @@ public:
         headerV()->setDelegate(delegate);
     }
     void update(const Config& config) { colorSchemeV->setSelected(config.colorScheme); }
+    using Corvendale::SettingsPageV::update;
 
     std::shared_ptr<Corvendale::SettingsV::OptionSettingV<ColorScheme>> colorSchemeV;
 
