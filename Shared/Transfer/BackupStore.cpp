@@ -3,13 +3,12 @@
 #include "Shared/Crypto/CryptorError.hpp"
 #include "Shared/Stores/AttachmentDataStore.hpp"
 #include "Shared/Stores/PreferenceStore.hpp"
+#include "Shared/Transfer/BackupContent.hpp"
 #include "Shared/Transfer/BackupFile.hpp"
 #include "Shared/Transfer/BackupStoreError.hpp"
-#include "Shared/Transfer/ImporterError.hpp"
 #include "Shared/Transfer/VaultDocument.hpp"
 
 #include "Basalwork/Base/GeneralError.hpp"
-#include "Basalwork/Base/StoreKeyError.hpp"
 
 #include "Platform/Foundation/CocoaError.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
@@ -43,25 +42,6 @@ const Foundation::Logger& log()
 constexpr const char* namePrefix = "Corvendale Backup ";
 // How often an automatic backup is looked for while the program runs.
 constexpr double automaticCheckInterval = 15 * 60;
-
-// The content: frames of a kind byte, then for an attachment its identifier, then the length and bytes.
-enum FrameKind : std::uint8_t { itemsFrame = 'I', attachmentFrame = 'A', endFrame = 'E' };
-
-void appendNumber(std::vector<std::uint8_t>& bytes, std::uint64_t value, int count)
-{
-    for (int i = 0; i < count; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::uint64_t readNumber(BackupFile::Reader& reader, int count)
-{
-    std::array<std::uint8_t, 8> bytes {};
-    reader.read(bytes.data(), static_cast<std::size_t>(count));
-    std::uint64_t value = 0;
-    for (int i = 0; i < count; ++i)
-        value |= static_cast<std::uint64_t>(bytes[static_cast<std::size_t>(i)]) << (8 * i);
-    return value;
-}
 
 double intervalSeconds(Settings::AutoBackup::Interval interval)
 {
@@ -365,10 +345,7 @@ void BackupStore::writeBackup(const Foundation::URL& destination, const KeyMater
             }
         });
     VaultDocument::endJSON(json, attachments);
-    std::vector<std::uint8_t> frame {itemsFrame};
-    appendNumber(frame, json.size(), 8);
-    writer.append(frame.data(), frame.size());
-    writer.append(json.data(), json.size());
+    BackupContent::appendItems(writer, json);
     std::fill(json.begin(), json.end(), '\0');
 
     // Attachments travel as they are stored, sealed under the vault key the backup carries.
@@ -381,12 +358,7 @@ void BackupStore::writeBackup(const Foundation::URL& destination, const KeyMater
                 continue;
             auto data = Foundation::FileIO::readFile(sealed->path().utf8());
             fs::remove(sealed->path().utf8());
-            frame.assign(1, attachmentFrame);
-            appendNumber(frame, attachment.id.utf8().size(), 4);
-            frame.insert(frame.end(), attachment.id.utf8().begin(), attachment.id.utf8().end());
-            appendNumber(frame, data.count(), 8);
-            writer.append(frame.data(), frame.size());
-            writer.append(data.bytes(), data.count());
+            BackupContent::appendAttachment(writer, attachment.id, data);
             progress.setCompletedUnitCount(++done);
         }
     } catch (...) {
@@ -394,8 +366,7 @@ void BackupStore::writeBackup(const Foundation::URL& destination, const KeyMater
         throw;
     }
     Foundation::catchError([&] { m_attachmentDataStore->removeTemporaryFolder(folderName); });
-    std::uint8_t end = endFrame;
-    writer.append(&end, 1);
+    BackupContent::appendEnd(writer);
     checkCancellation();
     writer.commit();
     progress.setCompletedUnitCount(progress.totalUnitCount());
@@ -435,55 +406,10 @@ BackupStore::Content BackupStore::readContent(const Foundation::URL& fileURL, co
             throw BackupStoreError::wrongPassword();
         throw;
     }
-    std::error_code sizeError;
-    auto fileSize = fs::file_size(fileURL.path().utf8(), sizeError);
-    try {
-        BackupFile::Reader reader(fileURL, Cryptor::backupKey(*content.vaultKey));
-        std::string json;
-        while (true) {
-            std::uint8_t kind = 0;
-            reader.read(&kind, 1);
-            if (kind == endFrame)
-                break;
-            if (kind == itemsFrame) {
-                auto length = readNumber(reader, 8);
-                if (length > fileSize)
-                    throw BackupStoreError::damagedBackup();
-                json.resize(static_cast<std::size_t>(length));
-                reader.read(json.data(), json.size());
-            } else if (kind == attachmentFrame) {
-                auto idLength = readNumber(reader, 4);
-                if (idLength > 256)
-                    throw BackupStoreError::damagedBackup();
-                std::string id(static_cast<std::size_t>(idLength), '\0');
-                reader.read(id.data(), id.size());
-                Basalwork::StoreKeyError::validateKey(Foundation::String(id));
-                auto length = readNumber(reader, 8);
-                if (length > fileSize)
-                    throw BackupStoreError::damagedBackup();
-                std::vector<std::uint8_t> data(static_cast<std::size_t>(length));
-                reader.read(data.data(), data.size());
-                if (stagingFolder) {
-                    Foundation::FileIO::writeFile(stagingFolder->appendingPathComponent(Foundation::String(id), false).path().utf8(),
-                                                  Foundation::Data(std::move(data)), true);
-                    content.stagedAttachmentIDs.emplace_back(id);
-                }
-            } else {
-                throw BackupStoreError::damagedBackup();
-            }
-        }
-        reader.finish();
-        content.entries = VaultDocument::entries(json, &content.attachments);
-    } catch (const CryptorError&) {
-        // The password opened the key: what does not authenticate was changed or cut off.
-        throw BackupStoreError::damagedBackup();
-    } catch (const Basalwork::StoreKeyError&) {
-        throw BackupStoreError::damagedBackup();
-    } catch (const ImporterError& error) {
-        if (error.as<ImporterError::InvalidFile>() && error.description().find("newer") != std::string::npos)
-            throw BackupStoreError::newerFormatVersion(VaultDocument::version + 1);
-        throw BackupStoreError::damagedBackup();
-    }
+    auto read = BackupContent::read(fileURL, Cryptor::backupKey(*content.vaultKey), stagingFolder);
+    content.entries = std::move(read.entries);
+    content.attachments = std::move(read.attachments);
+    content.stagedAttachmentIDs = std::move(read.stagedAttachmentIDs);
     return content;
 }
 

@@ -12,6 +12,7 @@
 //   ImportFuzzer <csv|json|xml|zip|backup> --corpus DIR [--seconds N | --runs N] [--seed N]
 //                [--findings DIR] [--replay FILE]
 
+#include "Shared/Transfer/BackupContent.hpp"
 #include "Shared/Transfer/BackupFile.hpp"
 #include "Shared/Crypto/Cryptor.KeyDerivation.hpp"
 #include "Shared/Transfer/ImportReader.hpp"
@@ -170,43 +171,19 @@ std::string backupOf(const std::string& items, const fs::path& scratch)
     auto file = scratch / "seed.corvendalebackup";
     fs::remove(file);
     Shared::BackupFile::Writer writer(Foundation::URL::fileURLWithPath(Foundation::String(file.string()), false), header, backupKey());
-    // An items frame (kind 1, eight bytes of length) and the end (kind 0).
-    std::string frames(1, '\1');
-    for (int i = 0; i < 8; ++i)
-        frames.push_back(static_cast<char>(static_cast<std::uint64_t>(items.size()) >> (8 * i)));
-    frames += items;
-    frames.push_back('\0');
-    writer.append(frames.data(), frames.size());
+    Shared::BackupContent::appendItems(writer, items);
+    Shared::BackupContent::appendEnd(writer);
     writer.commit();
     return readFile(file);
 }
 
-// Reads a backup as a restore does before anything changes: the header, then every frame of the content.
-// Answers the number of items.
+// Reads a backup as a restore does before anything changes: the header, then its content. Answers the
+// number of items.
 std::size_t readBackup(const fs::path& file)
 {
     auto url = Foundation::URL::fileURLWithPath(Foundation::String(file.string()), false);
     Shared::BackupFile::readHeader(url);
-    Shared::BackupFile::Reader reader(url, backupKey());
-    std::string items;
-    while (true) {
-        std::uint8_t kind = 0;
-        reader.read(&kind, 1);
-        if (kind == 0)
-            break;
-        std::uint8_t lengthBytes[8];
-        reader.read(lengthBytes, 8);
-        std::uint64_t length = 0;
-        for (int i = 0; i < 8; ++i)
-            length |= static_cast<std::uint64_t>(lengthBytes[i]) << (8 * i);
-        if (length > fs::file_size(file))
-            return 0;
-        items.resize(static_cast<std::size_t>(length));
-        reader.read(items.data(), items.size());
-    }
-    reader.finish();
-    std::vector<Shared::Attachment> attachments;
-    return Shared::VaultDocument::entries(items, &attachments).size();
+    return Shared::BackupContent::read(url, backupKey(), nullptr).entries.size();
 }
 
 // The item data of a 1PUX archive on its own, which changed archives rarely reach whole.
