@@ -8,6 +8,7 @@
 #include "Platform/Terminal/ScriptedDisplay.hpp"
 #include "Platform/Terminal/SystemClipboard.hpp"
 #include "Platform/Terminal/TerminalCapabilities.hpp"
+#include "Platform/Terminal/TerminalInput.hpp"
 #include "Platform/Terminal/TerminalSession.hpp"
 #include "Platform/UIKit/UIApplication.hpp"
 #include "Platform/UIKit/UIApplicationMain.hpp"
@@ -109,31 +110,7 @@ public:
     }
 
     // Everything the terminal has sent, on the main thread.
-    void readInput()
-    {
-        wint_t code = 0;
-        bool afterEscape = false;
-        for (int kind = get_wch(&code); kind != ERR; kind = get_wch(&code)) {
-            const bool isKeyCode = kind == KEY_CODE_YES;
-            if (isKeyCode && code == KEY_RESIZE) {
-                resize();
-                continue;
-            }
-            if (isKeyCode && code == KEY_MOUSE) {
-                mouse();
-                continue;
-            }
-            // Escape and a key at once is that key with Alt; Escape alone is Escape.
-            if (!isKeyCode && code == 27 && !afterEscape) {
-                afterEscape = true;
-                continue;
-            }
-            deliver(code, isKeyCode, afterEscape);
-            afterEscape = false;
-        }
-        if (afterEscape)
-            deliver(27, false, false);
-    }
+    void readInput() { TerminalInput::read(m_session, [this] { resize(); }); }
 
     void resize()
     {
@@ -191,27 +168,6 @@ private:
         const int foreground = cell.foreground ? m_palette.index(*cell.foreground) : ColorPalette::defaultColor;
         const int background = cell.background ? m_palette.index(*cell.background) : ColorPalette::defaultColor;
         return std::max(alloc_pair(foreground, background), 0);
-    }
-
-    void deliver(wint_t code, bool isKeyCode, bool afterEscape)
-    {
-        if (auto key = Keyboard::translate(static_cast<std::uint32_t>(code), isKeyCode, afterEscape))
-            m_session.press(*key);
-    }
-
-    void mouse()
-    {
-        MEVENT event {};
-        if (getmouse(&event) != OK)
-            return;
-        if (event.bstate & (BUTTON1_CLICKED | BUTTON1_RELEASED))
-            m_session.click(event.x, event.y);
-        else if (event.bstate & (BUTTON3_CLICKED | BUTTON3_RELEASED))
-            m_session.click(event.x, event.y, true);
-        else if (event.bstate & (BUTTON4_PRESSED | BUTTON5_PRESSED))
-            m_session.turnWheel(event.x, event.y);
-        else if (event.bstate & REPORT_MOUSE_POSITION)
-            m_session.pointerMoved();
     }
 
     TerminalSession m_session;
@@ -297,21 +253,7 @@ bool runScriptIfAsked(const std::shared_ptr<UIKit::UIWindowScene>& scene)
 // Keys, the mouse and resizing, as the display reads them.
 void setUpInput()
 {
-    raw();
-    noecho();
-    nonl();
-    keypad(stdscr, TRUE);
-    // Keys that many terminal descriptions leave out: Shift-F10 as xterm sends it (tmux too, whatever
-    // terminal it describes) and the Menu key.
-    define_key("\033[21;2~", KEY_F(22));
-    define_key("\033[29~", static_cast<int>(Keyboard::menuKeyCode));
-    nodelay(stdscr, TRUE);
-    // Presses are asked for too: some terminals report a release only after its press.
-    // The pointer's motion, where the terminal reports it, counts as the person's activity.
-    mousemask(BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_CLICKED | BUTTON3_RELEASED | BUTTON4_PRESSED
-                  | BUTTON5_PRESSED | REPORT_MOUSE_POSITION,
-              nullptr);
-    mouseinterval(0);
+    TerminalInput::setUp();
     handle(SIGWINCH, resized, SA_RESTART);
 }
 
