@@ -2,7 +2,8 @@
 // container's folder. An input is a batch's or snapshot's file; its checksum is made right and its name
 // taken from what it says of itself, so that the fuzzer reaches what lies past them. It is read whole
 // and a few bytes at a time as a large file is (both must agree), written again and read back (the
-// text must come out the same), and applied to the records of a database.
+// text must come out the same), and applied to the records of a database whole and a few changes at a
+// time (both must give the same records).
 
 #include "Tests/Fuzz/FuzzSupport.hpp"
 
@@ -17,6 +18,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -84,22 +86,34 @@ std::string encodedText(const ChangeBatch& batch)
     return std::string(batch.encoded(container, account, nameAsset).view());
 }
 
+// Applied whole, and a few changes at a time as a large snapshot is: both give the same records.
 void apply(const ChangeBatch& batch)
 {
-    CloudKit::DatabaseState state;
-    state.apply(batch);
-    state.isWhole();
-    state.recordCount();
-    state.zoneDeletions();
-    for (const auto& zoneID : state.zoneIDs())
-        state.zone(zoneID);
+    CloudKit::DatabaseState whole;
+    whole.apply(batch);
+    whole.isWhole();
+    whole.zoneDeletions();
     std::size_t changes = 0;
-    state.forEachSnapshotChange([&](ChangeBatch::Change&&, const CloudKit::DatabaseState::Record*) { ++changes; });
-    // The same batch again changes nothing that is there.
-    auto again = state;
-    again.apply(batch);
-    if (again.recordCount() != state.recordCount())
-        Fuzz::finding("a batch applied twice leaves another number of records");
+    whole.forEachSnapshotChange([&](ChangeBatch::Change&&, const CloudKit::DatabaseState::Record*) { ++changes; });
+
+    CloudKit::DatabaseState inParts;
+    auto part = batch;
+    for (std::size_t first = 0; first < batch.changes.size() || first == 0; first += 2) {
+        auto end = std::min(batch.changes.size(), first + 2);
+        part.changes.assign(batch.changes.begin() + static_cast<std::ptrdiff_t>(first), batch.changes.begin() + static_cast<std::ptrdiff_t>(end));
+        inParts.applyPart(part, first);
+        if (end == batch.changes.size())
+            break;
+    }
+    if (inParts.recordCount() != whole.recordCount() || inParts.zoneIDs() != whole.zoneIDs() || inParts.isWhole() != whole.isWhole())
+        Fuzz::finding("a batch applied a few changes at a time gives other records than applied whole");
+    for (const auto& zoneID : whole.zoneIDs()) {
+        for (const auto& [name, record] : whole.zone(zoneID)->records) {
+            const auto* other = inParts.record(zoneID, name);
+            if (!other || other->changeTag != record->changeTag)
+                Fuzz::finding("a batch applied a few changes at a time gives a record another save");
+        }
+    }
 }
 
 } // namespace
@@ -121,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fuzz::foreignException("reading a batch");
     }
 
-    auto file = Fuzz::inputFile(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), name);
+    // The file's own name may be none the folder could hold: the name read by is given apart.
+    auto file = Fuzz::inputFile(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), "input.batch");
     std::optional<ChangeBatch> inParts;
     try {
         CloudKit::OpenFile open(file.path().utf8());
