@@ -103,7 +103,8 @@ Entry Entry::duplicated(Foundation::Date now) const
 Foundation::String Entry::subtitle() const
 {
     if (subtitleSource) {
-        if (const auto* system = subtitleSource->as<SubtitleSource::SystemField>())
+        // The subtitle as its own source names nothing: a record from elsewhere may still say so.
+        if (const auto* system = subtitleSource->as<SubtitleSource::SystemField>(); system && system->id != SystemField::ID::subtitle)
             return text(system->id);
         if (const auto* custom = subtitleSource->as<SubtitleSource::CustomField>()) {
             try {

@@ -90,7 +90,9 @@ void checkSummary(const Foundation::Data& plain)
     if (!opened)
         return;
     try {
-        if (!(Shared::RecordStore::Index::unpacked(Shared::RecordStore::Index::packed(*opened)) == *opened))
+        // Compared packed: a date may be any double, NaN included, which equals nothing.
+        auto once = Shared::RecordStore::Index::packed(*opened);
+        if (Shared::RecordStore::Index::packed(Shared::RecordStore::Index::unpacked(once)) != once)
             Fuzz::finding("a summary changes when packed again");
     } catch (const Foundation::Error& error) {
         Fuzz::finding("a summary that opened cannot be packed again: " + error.description());

@@ -84,6 +84,29 @@ TEST(EntryTests, EditingKeepsHistoriesAndPositions)
     EXPECT_EQ(entry.serviceIdentifiers[0].lastUsedAt, now + 60);
 }
 
+// An item another installation, a backup or an import hands over may name any system field as its
+// subtitle's source, the subtitle itself included: that one names nothing (it would be its own source), and
+// the item shows and indexes its natural subtitle instead of recursing until the stack runs out.
+TEST(EntryTests, EverySystemFieldAsTheSubtitleSourceGivesAText)
+{
+    using ID = Entry::SystemField::ID;
+    auto entry = Entry::make(Entry::Category::login, now);
+    entry.title = "Bank";
+    entry.username = "alice";
+    entry.notes = "notes";
+    for (const auto& [id, raw] : Foundation::RawRepresentation<ID>::cases) {
+        entry.subtitleSource = Entry::SubtitleSource::systemField(id);
+        EXPECT_EQ(entry.subtitle(), id == ID::subtitle ? entry.username : entry.text(id)) << raw;
+        EXPECT_EQ(entry.text(ID::subtitle), entry.subtitle());
+    }
+
+    auto coder = Basalwork::JSONCoder::shared();
+    entry.subtitleSource = Entry::SubtitleSource::systemField(ID::subtitle);
+    auto decoded = coder->decode<Entry>(coder->encode(entry));
+    EXPECT_EQ(decoded.subtitle(), "alice");
+    EXPECT_EQ(EntryIndex::make(decoded).subtitle, "alice");
+}
+
 // AutoFill records a use for a site the item names, by its website or its AutoFill domains; a hand-over
 // to any other site leaves the item's sites as they were, so no later request finds it there unsearched.
 TEST(EntryTests, AUseIsRecordedOnlyForASiteTheItemNames)
