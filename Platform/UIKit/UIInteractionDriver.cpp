@@ -668,7 +668,7 @@ bool UIInteractionDriver::moveAroundAccessory(bool down)
     if (!accessory)
         return false;
     std::vector<std::shared_ptr<UIView>> stops;
-    std::ranges::copy_if(focusableViews(), std::back_inserter(stops), [&accessory](const auto& view) { return isInside(*view, *accessory); });
+    std::ranges::copy_if(focusableViews(), std::back_inserter(stops), [&shown = accessory](const auto& view) { return isInside(*view, *shown); });
     if (stops.empty())
         return false;
     auto focused = focusedView();
