@@ -196,7 +196,7 @@ TEST_F(FocusPicture, EveryKindOfViewHoldingTheFocusIsDrawnAsFocused)
 {
     for (const auto& view : std::vector<std::shared_ptr<UIView>> {button, toggle, kind, stepper, slider, panel, field, note, apple, banana,
                                                                    clear, screen->table})
-        EXPECT_TRUE(drawnFocused(view)) << Foundation::demangledTypeName(typeid(*view).name());
+        EXPECT_TRUE(drawnFocused(view)) << view->className();
     ASSERT_TRUE(session.driver().focus(kind));
     const auto frame = session.frame();
     const auto words = rowOf(frame, "Words");

@@ -919,7 +919,7 @@ TEST_F(DrivenWindow, APrintableKeyNeverActsOnAFocusedViewThatTakesNoText)
             for (const char* key : {"a", "Q", "7", ".", "-", "é", "Space"}) {
                 core.pressNavigating(String(key));
                 driver.settle();
-                EXPECT_TRUE(untouched()) << Foundation::demangledTypeName(typeid(*target).name()) << " took \"" << key << "\"";
+                EXPECT_TRUE(untouched()) << target->className() << " took \"" << key << "\"";
                 EXPECT_EQ(core.focusedView(), target) << "and kept the focus";
             }
         }
