@@ -1,4 +1,5 @@
 #include "Tests/Support/LayoutConflicts.hpp"
+#include "Tests/Support/ProcessState.hpp"
 #include "Tests/Support/TemporaryHome.hpp"
 
 #include "Platform/Foundation/Clock.hpp"
@@ -8,8 +9,8 @@
 #include <gtest/gtest.h>
 
 // Every test process runs on the manual clock, with its home and XDG folders inside a temporary folder,
-// keeps the log off standard error unless CORVENDALE_LOG_LEVEL asks for it, and fails a test whose screens
-// make the layout refuse a constraint.
+// keeps the log off standard error unless CORVENDALE_LOG_LEVEL asks for it, puts what the process shares
+// back before every test, and fails a test whose screens make the layout refuse a constraint.
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     Foundation::Clock::useManual(TestSupport::referenceTestDate);
     if (!std::getenv("CORVENDALE_LOG_LEVEL"))
         Foundation::Logger::setMinimumLevelForStandardError(std::nullopt);
+    TestSupport::resetProcessStateBeforeEachTest();
     TestSupport::watchLayoutConflicts();
     TestSupport::TemporaryHome home;
     return RUN_ALL_TESTS();
