@@ -12,7 +12,6 @@
 #include "Tests/Support/Files.hpp"
 #include "Tests/Support/MainLoop.hpp"
 
-#include <chrono>
 #include <filesystem>
 #include <future>
 #include <sys/wait.h>
@@ -111,13 +110,7 @@ TEST_F(CKContainerTests, ABatchOrSnapshotFromAnotherDeviceIsPushedOnTheMainQueue
     });
     // The watcher's thread hands pushes to the main queue: the loop turns until `count` came (ten
     // seconds at most).
-    auto waitForPushes = [&](std::size_t count) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (pushes.size() < count && std::chrono::steady_clock::now() < deadline) {
-            Foundation::RunLoop::main()->waitForWork(0.1);
-            Foundation::RunLoop::main()->runUntilIdle();
-        }
-    };
+    auto waitForPushes = [&](std::size_t count) { TestSupport::waitUntil([&] { return pushes.size() >= count; }, 10); };
     // Another device's file arrives, as a file-sync tool would put it in place.
     auto arrive = [&](const std::string& name) {
         TestSupport::writeText(batchesFolder() / ".incoming", "{}");

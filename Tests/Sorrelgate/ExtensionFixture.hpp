@@ -29,9 +29,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace SorrelgateTests {
 
@@ -117,12 +115,7 @@ public:
     bool waitForEnd()
     {
         TestSupport::advanceClock(1);
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!m_ended && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::yield();
-            TestSupport::runMainLoopUntilIdle();
-        }
-        return m_ended;
+        return TestSupport::waitUntil([&] { return m_ended; }, 10);
     }
     const std::optional<Context::Outcome>& outcome() const { return m_service.outcome(); }
 
@@ -215,14 +208,7 @@ protected:
     template <class Condition>
     static bool runMainLoopUntil(Condition condition)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::yield();
-            TestSupport::runMainLoopUntilIdle();
-        }
-        return true;
+        return TestSupport::waitUntil(condition, 10);
     }
 };
 

@@ -4,6 +4,8 @@
 #include "Platform/Foundation/DispatchScheduler.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
 
+#include <chrono>
+
 namespace TestSupport {
 
 void runMainLoopUntilIdle()
@@ -31,6 +33,19 @@ void advanceClock(double seconds)
     if (target > Clock::uptime())
         Clock::advance(target - Clock::uptime());
     runMainLoopUntilIdle();
+}
+
+bool waitUntil(const std::function<bool()>& done, double limit, const std::function<void()>& turn)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    for (;;) {
+        turn();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        Foundation::RunLoop::main()->waitForWork(0.005);
+    }
 }
 
 } // namespace TestSupport

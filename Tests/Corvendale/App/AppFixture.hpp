@@ -18,9 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace CorvendaleTests {
@@ -72,14 +70,11 @@ inline void settleSyncs()
 {
     const auto& sync = Corvendale::dependencies().syncCoordinator;
     auto isSyncing = [&] { return sync->cloudKitRemote()->isSyncing() || sync->syncStatus().is<Syncwright::SyncStatus::Syncing>(); };
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (;;) {
-        const bool wasSyncing = isSyncing();
+    bool wasSyncing = true;
+    TestSupport::waitUntil([&] { return !wasSyncing && !isSyncing(); }, TestSupport::realWaitLimit, [&] {
+        wasSyncing = isSyncing();
         TestSupport::runMainLoopUntilIdle();
-        if ((!wasSyncing && !isSyncing()) || std::chrono::steady_clock::now() >= deadline)
-            break;
-        std::this_thread::yield();
-    }
+    });
 }
 
 constexpr const char* masterPassword = "correct horse battery";

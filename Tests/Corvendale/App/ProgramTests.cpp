@@ -49,9 +49,7 @@
 #include "Platform/UIKit/UIWindow.hpp"
 #include "Platform/UIKit/UIWindowScene.hpp"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 #include <gtest/gtest.h>
 
 using namespace Corvendale;
@@ -294,11 +292,7 @@ TEST_F(Program, ABatchWrittenToTheAccountsContainerSyncsTheRunningProgram)
     remote->ckContainer()->privateCloudDatabase()->add(operation);
     operation->waitUntilFinished();
     // The push comes from the container's watcher thread.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (remote->mostRecentCompletedFetchDate() == before && std::chrono::steady_clock::now() < deadline) {
-        settle();
-        std::this_thread::yield();
-    }
+    TestSupport::waitUntil([&] { return remote->mostRecentCompletedFetchDate() != before; }, TestSupport::realWaitLimit, settle);
     settle();
     CloudKit::CKSimulation::setDeliversPushesForOwnBatches(false);
     CloudKit::CKSimulation::setAccount(std::nullopt);

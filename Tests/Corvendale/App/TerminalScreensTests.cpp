@@ -1,5 +1,6 @@
 #include "Tests/Corvendale/App/ProgramFixture.hpp"
 #include "Tests/Corvendale/Screens/Items/UnlockedContainer.hpp"
+#include "Tests/Support/MainLoop.hpp"
 
 #include "Corvendale/App/MainCoordinator.hpp"
 #include "Corvendale/App/SceneCoordinator.hpp"
@@ -28,10 +29,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
 #include <functional>
-#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,14 +121,7 @@ protected:
     // Saves end on other threads: the main loop turns until the condition holds (10 seconds at most).
     bool eventually(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            settle();
-            std::this_thread::yield();
-        }
-        return true;
+        return TestSupport::waitUntil(condition, 10, [&] { settle(); });
     }
     static bool shows(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
 

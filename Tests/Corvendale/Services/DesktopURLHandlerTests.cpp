@@ -7,13 +7,11 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -117,11 +115,7 @@ TEST_F(DesktopURLHandlerTests, OpeningReportsWhatXdgOpenDid)
         application->open(*URL::string(Foundation::String(url)), {}, [&](bool success) { opened = success; });
         // xdg-open is waited for on a thread of its own; its answer comes back on the main queue (10
         // seconds at most).
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!opened && std::chrono::steady_clock::now() < deadline) {
-            TestSupport::runMainLoopUntilIdle();
-            std::this_thread::yield();
-        }
+        TestSupport::waitUntil([&] { return opened.has_value(); }, 10);
         return opened;
     };
     tool("xdg-open", "exit 0");

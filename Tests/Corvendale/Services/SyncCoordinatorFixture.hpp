@@ -27,13 +27,13 @@
 #include "Platform/UIKit/UIApplication.hpp"
 
 #include "Tests/Corvendale/RecordingAnalyticsStore.hpp"
+#include "Tests/Support/BackgroundWork.hpp"
 #include "Tests/Support/MainLoop.hpp"
 
 #include "Shared/Model/Entry.hpp"
 #include "Shared/Stores/RecordStore.EditingContext.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,7 +42,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace Syncwright {
@@ -211,14 +210,7 @@ struct ProgramInstallation {
     {
         // Done only when it still holds once the main queue is drained: a push may start another sync
         // just as one ends.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (std::chrono::steady_clock::now() < deadline) {
-            TestSupport::runMainLoopUntilIdle();
-            if (done())
-                return true;
-            std::this_thread::yield();
-        }
-        return done();
+        return TestSupport::waitUntil(done);
     }
 
     std::shared_ptr<Foundation::NotificationCenter> notificationCenter = Foundation::make<Foundation::NotificationCenter>();
@@ -257,11 +249,7 @@ protected:
         TestSupport::runMainLoopUntilIdle();
         // Work the coordinator left on the global queues (the credential store's rebuild) ends before
         // the test does, so none of it outlives the process's statics.
-        auto& pool = Foundation::WorkerPool::shared();
-        auto timeout = pool.idleTimeout();
-        pool.setIdleTimeout(0.01);
-        EXPECT_TRUE(pool.waitForThreadCount(0, 30));
-        pool.setIdleTimeout(timeout);
+        EXPECT_TRUE(TestSupport::waitForWorkersToFinish());
     }
 
     // The system takes back the application's background time.

@@ -12,11 +12,11 @@
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 
+#include "Tests/Support/BackgroundWork.hpp"
 #include "Tests/Support/MainLoop.hpp"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
+#include <gtest/gtest.h>
 
 namespace SharedTests {
 
@@ -62,12 +62,7 @@ struct Vault {
 template <class Predicate>
 bool runMainLoopUntil(Predicate done)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-        TestSupport::runMainLoopUntilIdle();
-        std::this_thread::yield();
-    }
-    return done();
+    return TestSupport::waitUntil(done);
 }
 
 inline std::filesystem::path temporaryFolder(const std::string& name)
@@ -84,6 +79,10 @@ namespace SharedTests {
 // Every test starts without a vault: the application group's folder and preferences are removed.
 inline void removeApplicationGroup()
 {
+    // What an earlier test's store still does in the folder (catching up after an unlock, removing
+    // attachment files no item names) would make the removal fail half way.
+    if (!TestSupport::waitForWorkersToFinish())
+        ADD_FAILURE() << "Work an earlier test started on the worker pool never ended";
     Foundation::FileManager::registerApplicationGroup(Shared::Global::App::appGroupIdentifier());
     if (auto container = Foundation::FileManager::defaultManager()->containerURL(Shared::Global::App::appGroupIdentifier()))
         std::filesystem::remove_all(container->path().utf8());

@@ -1,5 +1,6 @@
 #include "Tests/Corvendale/Screens/Details/EntryDetailsFixture.hpp"
 #include "Tests/Support/Files.hpp"
+#include "Tests/Support/MainLoop.hpp"
 
 #include "Corvendale/Screens/Details/AttachmentCoordinator.hpp"
 #include "Corvendale/Screens/Details/AttachmentCoordinatorError.hpp"
@@ -24,7 +25,6 @@
 #include "Platform/UniformTypeIdentifiers/UTType.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -45,10 +45,7 @@ protected:
     // Encryption and decryption run on other threads: the main loop turns until they report (10 s at most).
     static bool waitUntil(const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition() && std::chrono::steady_clock::now() < deadline)
-            TestSupport::runMainLoopUntilIdle();
-        return condition();
+        return TestSupport::waitUntil(condition, 10);
     }
 
     static fs::path temporaryFolder() { return Foundation::FileManager::defaultManager()->temporaryDirectory().path().utf8(); }

@@ -1,5 +1,6 @@
 #include "Tests/Corvendale/App/ProgramFixture.hpp"
 #include "Tests/Support/Driver.hpp"
+#include "Tests/Support/MainLoop.hpp"
 
 #include "Corvendale/App/MainCoordinator.hpp"
 #include "Corvendale/Screens/ImportExport/BackupRestoreC.hpp"
@@ -23,7 +24,6 @@
 #include "Platform/UIKit/UITextField.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 
 using Foundation::String;
@@ -65,9 +65,7 @@ protected:
     template <class Predicate>
     static void waitWhile(Predicate running)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (running() && std::chrono::steady_clock::now() < deadline)
-            settle();
+        TestSupport::waitUntil([&] { return !running(); }, TestSupport::realWaitLimit, settle);
     }
     // Typed into the lock screen's field key by key, as a person types, then its primary button.
     void typeAndContinue(const char* text)
