@@ -16,6 +16,8 @@
 
 #include "Tests/Support/Driver.hpp"
 #include "Tests/Support/Files.hpp"
+#include "Tests/Support/FreshProcess.hpp"
+#include "Tests/Support/MainLoop.hpp"
 
 #include "Platform/CloudKit/CKContainer.hpp"
 #include "Platform/CloudKit/CKSimulation.hpp"
@@ -123,9 +125,7 @@ protected:
     template <class Predicate>
     static void waitWhile(Predicate running)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (running() && std::chrono::steady_clock::now() < deadline)
-            settle();
+        TestSupport::waitUntil([&] { return !running(); }, TestSupport::realWaitLimit, settle);
     }
     void waitForTheReset()
     {
@@ -241,9 +241,7 @@ TEST_F(LockScreen, ALocalResetThatFailsAfterTheRemoteDeletionIsAFailureWithoutSy
     std::optional<Foundation::Result<void>> outcome;
     coordinator->resetAccount(AuthenticationCoordinator::ResetResultHandler(Foundation::DispatchQueue::main(),
                                                                            [&](Foundation::Result<void> result) { outcome = result; }));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!outcome && std::chrono::steady_clock::now() < deadline)
-        settle();
+    TestSupport::waitUntil([&] { return outcome.has_value(); }, TestSupport::realWaitLimit, settle);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_TRUE(outcome->isFailure()) << "a reset that left the old records is no success";
     settle();
@@ -255,9 +253,8 @@ TEST_F(LockScreen, ALocalResetThatFailsAfterTheRemoteDeletionIsAFailureWithoutSy
     store()->beginResettingAccount();
     store()->startResettingAccount();
     coordinator->didSelectPrimaryAction(VState::ResetAccountConfirmation {String("RESET")}, *coordinator->authenticationVC());
-    deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!store()->authenticationState().is<AuthenticationState::ResetAccountFailed>() && std::chrono::steady_clock::now() < deadline)
-        settle();
+    TestSupport::waitUntil([&] { return store()->authenticationState().is<AuthenticationState::ResetAccountFailed>(); }, TestSupport::realWaitLimit,
+                           settle);
     EXPECT_TRUE(store()->authenticationState().is<AuthenticationState::ResetAccountFailed>()) << store()->authenticationState().index();
     auto alert = std::dynamic_pointer_cast<UIKit::UIAlertController>(coordinator->presentedViewController());
     ASSERT_NE(alert, nullptr);
@@ -416,9 +413,7 @@ TEST_F(LockScreen, TheBiometryMenuCommandIsOfferedOnlyWhileLockedWithBiometryOnO
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(UIKit::UIMenuSystem::isEnabled(*shown));
     driver().press("u", UIKit::UIKeyModifierFlags::command());
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!store()->authenticationState().isAuthenticated() && std::chrono::steady_clock::now() < deadline)
-        settle();
+    TestSupport::waitUntil([&] { return store()->authenticationState().isAuthenticated(); }, TestSupport::realWaitLimit, settle);
     EXPECT_TRUE(store()->authenticationState().isAuthenticated()) << "Cmd-U unlocks with biometry";
 
     // A lock that requires the master password switches biometry off.
@@ -471,6 +466,9 @@ class FirstLaunch : public CorvendaleTests::Program {
 protected:
     void SetUp() override
     {
+        // The program keeps its vault for the process: one launched before may have made a master password.
+        if (CorvendaleTests::containerIsBuilt() && TestSupport::ranInFreshProcess())
+            GTEST_SKIP() << "Ran in a process of its own: the program ran in this one before";
         Program::SetUp();
         if (screenState() != VState::indexOf<VState::CreateMasterPassword>)
             GTEST_SKIP() << "the vault of this process has a master password already (" << screenState() << ")";

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // Installations in processes of their own, each with its copy of the container, carried by a file-sync
 // tool; one of them edits until its batches are compacted into a snapshot.
-class CompactionTests : public ContainerFixture {
+class CompactionTests : public SeparateInstallationsFixture {
 protected:
     SeparateInstallation first {folderFor("first")};
     SeparateInstallation second {folderFor("second")};

@@ -16,7 +16,7 @@ namespace {
 
 using Notes = std::map<std::string, std::string>;
 
-class ConvergenceTests : public ContainerFixture { };
+class ConvergenceTests : public SeparateInstallationsFixture { };
 
 // Three installations edit, add and delete at random, sync at random, and a file-sync tool carries
 // their folders between them, now and then damaging a file it repairs later: once everything is

@@ -9,7 +9,7 @@ using Notes = std::map<std::string, std::string>;
 
 // Two installations, each its own processes and its own copy of the container, carried by a file-sync
 // tool that can spoil or lose files on the way.
-class DamagedContainerTests : public ContainerFixture {
+class DamagedContainerTests : public SeparateInstallationsFixture {
 protected:
     SeparateInstallation first {m_folderFor("first")};
     SeparateInstallation second {m_folderFor("second")};

@@ -16,7 +16,7 @@ using Kind = CloudKit::ChangeBatch::Change::Kind;
 
 // Installations in processes of their own over a container that anyone who can write the folder may have
 // put anything in: files that are no files, batches that are well-formed but lie, names past any count.
-class HostileContainerTests : public ContainerFixture {
+class HostileContainerTests : public SeparateInstallationsFixture {
 protected:
     SeparateInstallation first {folderFor("first")};
     SeparateInstallation second {folderFor("second")};

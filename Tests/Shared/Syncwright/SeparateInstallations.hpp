@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Tests/Shared/Syncwright/Installation.hpp"
+#include "Tests/Shared/Syncwright/SyncwrightFixture.hpp"
+#include "Tests/Support/FreshProcess.hpp"
 #include "Tests/Support/Files.hpp"
 
 #include "Platform/CloudKit/DatabaseFolder.hpp"
@@ -112,6 +114,10 @@ public:
     // container; gives back the text it answered (empty when it ended without one).
     std::string inOwnProcess(const std::function<std::string()>& body) const
     {
+        if (!TestSupport::runsOneThread()) {
+            ADD_FAILURE() << "An installation's process is forked only from a process that runs one thread; this one has started others";
+            return {};
+        }
         int fds[2];
         if (::pipe(fds) != 0)
             return {};
@@ -171,6 +177,18 @@ public:
 
 private:
     std::filesystem::path m_root;
+};
+
+// The suites of separate installations. Their installations' processes are forked, since each runs a
+// closure of the test; so a test that finds threads started here by earlier tests runs in a new process.
+class SeparateInstallationsFixture : public ContainerFixture {
+protected:
+    void SetUp() override
+    {
+        if (!TestSupport::runsOneThread() && TestSupport::ranInFreshProcess())
+            GTEST_SKIP() << "Ran in a process of its own: earlier tests started threads in this one";
+        ContainerFixture::SetUp();
+    }
 };
 
 // A file-sync tool between installations' container folders: it copies each file beside its place under
