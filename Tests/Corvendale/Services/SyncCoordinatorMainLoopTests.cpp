@@ -1,21 +1,25 @@
 #include "Tests/Corvendale/Services/SyncCoordinatorFixture.hpp"
 
+#include "Shared/Stores/RecordStore.hpp"
+
 #include "Platform/CloudKit/CKContainer.hpp"
 #include "Platform/CloudKit/CKDatabase.hpp"
 #include "Platform/CloudKit/CKModifyRecordsOperation.hpp"
 #include "Platform/CloudKit/CKRecord.hpp"
-#include "Platform/Foundation/RunLoop.hpp"
 
 #include "Tests/Support/MainLoop.hpp"
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 
 using namespace CorvendaleTests;
 
 namespace {
 
-constexpr std::int64_t recordCount = 100000;
+// Many rounds of fetched records, each of them told to the main thread.
+constexpr std::int64_t rounds = 12;
+constexpr std::int64_t recordCount = rounds * Syncwright::CloudKitRemote::resultLimit;
 
 // Two installations of one account: the first fills the account, the second's first sync fetches it.
 class SyncCoordinatorMainLoopTests : public SyncCoordinatorFixture {
@@ -28,8 +32,7 @@ protected:
     }
 
     // The account's zone with records of a kind a newer version syncs: the sync fetches, hands over and
-    // passes over each as it would an item, without the cost of sealing and opening one, so that a sync of
-    // this size fits a test's time under the sanitizers.
+    // passes over each as it would an item, without the cost of sealing and opening one.
     void fillAccount()
     {
         ASSERT_TRUE(first->sync().isSuccess()) << "the first sync makes the zone";
@@ -55,33 +58,31 @@ protected:
 
 } // namespace
 
-// The sync runs on the remote's threads and tells the main thread what it does at every step; the main
-// loop goes on turning meanwhile, no turn taking a second, until the sync has brought every record.
-TEST_F(SyncCoordinatorMainLoopTests, TheMainLoopTurnsWithinASecondWhileASyncOfAHundredThousandRecordsRuns)
+// The sync runs on the remote's threads and only tells the main thread what it did: it goes to its end
+// while the main loop does not turn at all, so a busy main thread never holds it and it never holds the
+// main thread; what it left there then is one announcement of the records at most, however many rounds
+// it took. How long the main loop's turns take meanwhile is SyncMainLoopBenchmark's to measure.
+TEST_F(SyncCoordinatorMainLoopTests, ASyncOfManyRoundsEndsWithoutATurnOfTheMainLoop)
 {
     first = makeInstallation("first");
     second = makeInstallation("second");
     fillAccount();
+    int announcements = 0;
+    second->observers.push_back(second->notificationCenter->addObserver(Shared::RecordStore::recordStoreDidUpdateRecords(), second->records, nullptr,
+                                                                        [&](const Foundation::Notification&) { ++announcements; }));
 
-    auto outcome = std::make_shared<std::optional<Foundation::Result<Syncwright::SyncResult>>>();
-    second->coordinator->sync(
-        Corvendale::SyncCoordinator::SyncResultHandler(Foundation::DispatchQueue::main(), [outcome](auto result) { *outcome = result; }));
-    auto& loop = *Foundation::RunLoop::main();
-    std::chrono::duration<double> longest {0};
-    std::int64_t turnsWhileSyncing = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    while (!outcome->has_value() && std::chrono::steady_clock::now() < deadline) {
-        const auto before = std::chrono::steady_clock::now();
-        if (loop.runOnce())
-            ++turnsWhileSyncing;
-        longest = std::max<std::chrono::duration<double>>(longest, std::chrono::steady_clock::now() - before);
-        std::this_thread::yield();
-    }
-    ASSERT_TRUE(outcome->has_value()) << "the sync ended";
-    EXPECT_TRUE((*outcome)->isSuccess());
+    // The outcome comes on a queue of its own: the main loop stays still until the sync has ended.
+    std::promise<Foundation::Result<Syncwright::SyncResult>> outcome;
+    auto ended = outcome.get_future();
+    second->coordinator->sync(Corvendale::SyncCoordinator::SyncResultHandler(Foundation::DispatchQueue::create("SyncCoordinatorMainLoopTests.outcome"),
+                                                                             [&](auto result) { outcome.set_value(result); }));
+    ASSERT_EQ(ended.wait_for(std::chrono::duration<double>(TestSupport::realWaitLimit)), std::future_status::ready)
+        << "the sync waits for the main loop";
+    EXPECT_TRUE(ended.get().isSuccess());
+    // The remote marks itself idle just after it hands over the outcome.
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !second->remote->isSyncing(); }, TestSupport::realWaitLimit, [] {}));
+
+    TestSupport::runMainLoopUntilIdle();
+    EXPECT_LE(announcements, 1) << "the rounds' updates are joined while the main thread is busy";
     EXPECT_TRUE(second->coordinator->syncStatus().is<SyncStatus::UpToDate>()) << second->coordinator->syncStatus().description();
-    // The sync told the main thread of its steps, and none of what that asked of it took a second.
-    EXPECT_GT(turnsWhileSyncing, 0);
-    EXPECT_LT(longest.count(), 1.0) << "the longest turn of the main loop, in seconds";
-    ProgramInstallation::waitUntil([&] { return !second->remote->isSyncing(); });
 }
