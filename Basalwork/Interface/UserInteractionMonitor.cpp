@@ -34,7 +34,9 @@ UserInteractionMonitor::~UserInteractionMonitor()
 void UserInteractionMonitor::uiInteractionDidOccur()
 {
     Date now = Date::now();
-    if (now.timeIntervalSince(m_lastInteractionOccuredAt) >= 1.0) {
+    // Past a clock set back, the last interaction lies ahead: this one restarts the timer all the same.
+    const double since = now.timeIntervalSince(m_lastInteractionOccuredAt);
+    if (since >= 1.0 || since < 0) {
         m_lastInteractionOccuredAt = now;
         restartTimer();
     }

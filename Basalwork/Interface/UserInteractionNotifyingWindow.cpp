@@ -64,7 +64,10 @@ Date UserInteractionNotifyingWindow::lastInteractionPostedAt()
 
 void UserInteractionNotifyingWindow::handleUserInteractionEvent()
 {
-    if (Date::now().timeIntervalSince(lastPosted()) > 1.0) {
+    // A clock set back (by hand, or by the network's time) puts the last post ahead of now: activity
+    // counts again at once rather than only once the clock has caught up with it.
+    const double since = Date::now().timeIntervalSince(lastPosted());
+    if (since > 1.0 || since < 0) {
         lastPosted() = Date::now();
         notificationCenter()->post(uiInteractionDidOccur(), classObject());
     }

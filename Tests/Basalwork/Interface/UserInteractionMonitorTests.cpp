@@ -249,3 +249,22 @@ TEST_F(InactivityMonitoring, ScreensReportActivityTheWindowCannotSee)
     advanceClock(4);
     EXPECT_THAT(lockTimes(), Pointwise(DoubleNear(tolerance), std::vector<double> {0, 4}));
 }
+
+// The machine's clock set back an hour while the program runs: activity still counts, and restarts the
+// inactivity timer, rather than only once the clock has caught up with the last post.
+TEST_F(InactivityMonitoring, AClockSetBackKeepsTheActivityCounting)
+{
+    auto monitor = make<UserInteractionMonitor>(10.0, lock);
+    tap();
+    advanceClock(5);
+    Foundation::Clock::useManual(Date::now().timeIntervalSinceReferenceDate() - 3600);
+    start = Date::now();
+    advanceClock(1.5);
+    tap();
+    ASSERT_EQ(posts.size(), 2u);
+    EXPECT_NEAR(posts.back(), 1.5, tolerance);
+    advanceClock(9.5);
+    EXPECT_TRUE(lock->times.empty()) << "the tap after the change restarted the timer";
+    advanceClock(0.5);
+    EXPECT_THAT(lockTimes(), Pointwise(DoubleNear(tolerance), std::vector<double> {11.5}));
+}
