@@ -1,3 +1,4 @@
+#include "Tests/Support/FreshProcess.hpp"
 #include "Tests/Support/LayoutConflicts.hpp"
 #include "Tests/Support/ProcessState.hpp"
 #include "Tests/Support/TemporaryHome.hpp"
@@ -14,6 +15,8 @@
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    if (auto status = TestSupport::runEachTestInItsOwnProcess(argc, argv))
+        return *status;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     Foundation::Clock::useManual(TestSupport::referenceTestDate);
     if (!std::getenv("CORVENDALE_LOG_LEVEL"))

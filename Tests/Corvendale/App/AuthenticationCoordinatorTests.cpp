@@ -16,7 +16,6 @@
 
 #include "Tests/Support/Driver.hpp"
 #include "Tests/Support/Files.hpp"
-#include "Tests/Support/FreshProcess.hpp"
 #include "Tests/Support/MainLoop.hpp"
 
 #include "Platform/CloudKit/CKContainer.hpp"
@@ -466,9 +465,6 @@ class FirstLaunch : public CorvendaleTests::Program {
 protected:
     void SetUp() override
     {
-        // The program keeps its vault for the process: one launched before may have made a master password.
-        if (CorvendaleTests::containerIsBuilt() && TestSupport::ranInFreshProcess())
-            GTEST_SKIP() << "Ran in a process of its own: the program ran in this one before";
         Program::SetUp();
         if (screenState() != VState::indexOf<VState::CreateMasterPassword>)
             GTEST_SKIP() << "the vault of this process has a master password already (" << screenState() << ")";

@@ -16,7 +16,6 @@
 
 #include "Tests/Shared/Stores/RecordStoreFixture.hpp"
 #include "Tests/Support/Driver.hpp"
-#include "Tests/Support/FreshProcess.hpp"
 #include "Tests/Support/MainLoop.hpp"
 
 #include "Platform/CloudKit/CKSimulation.hpp"
@@ -127,12 +126,8 @@ protected:
 
 TEST_F(KeyboardFocus, TheSetUpStepsWithoutAFieldTakeReturn)
 {
-    if (store()->authenticationState().isAuthenticated() || screenState() != VState::indexOf<VState::CreateMasterPassword>) {
-        // The program keeps its vault for the process: a launch before this one made a master password.
-        if (TestSupport::ranInFreshProcess())
-            GTEST_SKIP() << "Ran in a process of its own: the container has a master password already";
+    if (store()->authenticationState().isAuthenticated() || screenState() != VState::indexOf<VState::CreateMasterPassword>)
         GTEST_SKIP() << "the container has a master password already";
-    }
     type(CorvendaleTests::masterPassword, String(CorvendaleTests::masterPassword));
     ASSERT_EQ(screenState(), VState::indexOf<VState::AutoFillOnboarding>) << "the AutoFill step";
     press("Return");
