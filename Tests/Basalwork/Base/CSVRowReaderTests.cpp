@@ -193,7 +193,15 @@ TEST_F(CSVRowReaderTest, ReadsALargeFileAsTheCharacterByCharacterReadingDoes)
     EXPECT_EQ(read(contents, U'"', 4096, 1000), referenceReading(contents, U'"', 4096));
 }
 
-TEST_F(CSVRowReaderTest, ReadsTokensSplitByTheBlocksOfTheFileAsTheCharacterByCharacterReadingDoes)
+// Each file of this test is megabytes read twice: the distances before the boundaries are checked in parts,
+// each a test of its own.
+constexpr std::size_t blockBoundaryParts = 3;
+
+class CSVRowReaderBlockBoundaryTest : public CSVRowReaderTest, public testing::WithParamInterface<std::size_t> { };
+
+INSTANTIATE_TEST_SUITE_P(Distances, CSVRowReaderBlockBoundaryTest, testing::Range(std::size_t(0), blockBoundaryParts));
+
+TEST_P(CSVRowReaderBlockBoundaryTest, ReadsTokensSplitByTheBlocksOfTheFileAsTheCharacterByCharacterReadingDoes)
 {
     // The file is read 256 KiB at a time: each of these starts a few bytes before a block boundary, so the
     // boundary falls inside it or just around it.
@@ -206,7 +214,7 @@ TEST_F(CSVRowReaderTest, ReadsTokensSplitByTheBlocksOfTheFileAsTheCharacterByCha
         longest = std::max(longest, piece.size());
     // One file holds every piece, each at its own boundary, the same number of bytes before it.
     const std::string filler = "name,https://site.example/login," + std::string(1000, 'u') + ",pw\n";
-    for (std::size_t before = 0; before <= longest; ++before) {
+    for (std::size_t before = GetParam(); before <= longest; before += blockBoundaryParts) {
         std::string contents;
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             const std::size_t start = (k + 1) * block - std::min(before, pieces[k].size());
