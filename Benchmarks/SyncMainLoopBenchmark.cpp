@@ -8,6 +8,7 @@
 
 #include "Shared/Crypto/Cryptor.hpp"
 #include "Shared/Model/AppExecutionContext.hpp"
+#include "Shared/Model/Global.hpp"
 #include "Shared/Stores/AttachmentDataStore.hpp"
 #include "Shared/Stores/PreferenceStore.hpp"
 #include "Shared/Stores/RecordStore.hpp"
@@ -129,6 +130,8 @@ int main()
     std::filesystem::create_directories(root / "containers");
     ::setenv("CORVENDALE_CLOUDKIT_FOLDER", (root / "containers").c_str(), 1);
     CloudKit::CKSimulation::setAccount(String("_localAccount"));
+    // The record store writes the credential list into the application group.
+    Foundation::FileManager::registerApplicationGroup(Shared::Global::App::appGroupIdentifier());
 
     int status = 0;
     {
