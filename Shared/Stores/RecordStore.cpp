@@ -886,8 +886,8 @@ void RecordStore::updateCredentialStore(std::optional<Basalwork::ResultHandler<F
 void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<Foundation::Result<void>>> resultHandler, bool onlyIfChanged)
 {
     auto self = sharedSelf(this);
-    Foundation::DispatchQueue::global()->async([self, resultHandler, onlyIfChanged] {
-        std::lock_guard building(self->m_credentialStoreMutex);
+    Foundation::DispatchQueue::global()->async([self, resultHandler, onlyIfChanged]() mutable {
+        std::unique_lock building(self->m_credentialStoreMutex);
         bool built = false;
         auto result = Foundation::Result<void>::catching([&] {
             // Locked: the next unlock makes the list.
@@ -940,6 +940,9 @@ void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<
             self->m_credentialStoreSource = source;
             self->m_credentialStoreDigest = list.digest();
         });
+        // Whoever hears of the outcome may close the store at once: this job holds it no longer.
+        building.unlock();
+        self.reset();
         // The items in order and their sites of a large vault are tens of megabytes for a moment, freed on
         // whichever worker's heap made them: their pages go back to the system rather than stay with the
         // process while it runs.

@@ -693,7 +693,10 @@ TEST_F(RecordStoreTests, NoSecretReachesTheLogAnErrorOrAFile)
     store->replaceCredentialStore(
         Basalwork::ResultHandler<Foundation::Result<void>>(Foundation::DispatchQueue::main(), [&](Foundation::Result<void>) { replaced = true; }));
     ASSERT_TRUE(SharedTests::runMainLoopUntil([&] { return replaced; }));
+    // The list's job let go of the store before it told of its outcome: closing it now writes it whole.
+    std::weak_ptr<RecordStore> open = store;
     store.reset();
+    ASSERT_TRUE(open.expired()) << "the store stays open after the last owner let go";
 
     auto path = SharedTests::storeFilePath();
     auto bytes = fileBytes(path);
