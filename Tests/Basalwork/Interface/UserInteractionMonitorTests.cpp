@@ -51,8 +51,12 @@ class InactivityMonitoring : public testing::Test {
 protected:
     void SetUp() override
     {
-        // The time of the last post is class-wide: begin more than a second after anything before.
+        // The time of the last post is class-wide: begin more than a second after it, wherever the clock
+        // stands (every test's clock starts at the same date).
         advanceClock(2.0);
+        const double lastPost = UserInteractionNotifyingWindow::lastInteractionPostedAt().timeIntervalSinceReferenceDate();
+        if (Date::now().timeIntervalSinceReferenceDate() < lastPost + 2.0)
+            Foundation::Clock::useManual(lastPost + 2.0);
         start = Date::now();
         window->setFrame({0, 0, 100, 100});
         window->makeKeyAndVisible();
