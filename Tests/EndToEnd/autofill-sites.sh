@@ -63,6 +63,8 @@ offers_nothing() {
   keys Enter
   expect "No Items" "$2"
   never "$secret" "$2"
+  # The search field takes the keyboard a moment after the list shows; beside other runs, more than one.
+  sleep 1
   keys Escape
   outcome fill 1 "$2: Escape"
   printed '"errorDomain":"ASExtensionErrorDomain","errorCode":1' "$2: the user's cancellation"
