@@ -906,11 +906,14 @@ void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<
                 return;
             auto order = std::make_shared<const Index::Order>(Index::ordered(std::move(selected), Settings::Items::SortMethod::alphabetical, previous.get()));
             previous.reset();
+            // The index keeps this order for the next sort and hands back the one it held before.
+            std::shared_ptr<const Index::Order> replaced;
             {
                 std::lock_guard lock(self->m_indexMutex);
                 if (self->m_index)
-                    order = self->m_index->rememberOrder(std::move(order));
+                    replaced = self->m_index->rememberOrder(order);
             }
+            replaced.reset();
             auto& list = *self->m_credentialList;
             // Only new and changed items' sites are read again.
             const bool keptIsWritten = self->m_credentialListWritten;
