@@ -17,6 +17,7 @@
 #include "Platform/Foundation/Thread.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
 #include <sqlite3.h>
@@ -963,6 +964,67 @@ TEST_F(RecordStoreTests, TheCredentialListIsMadeAgainOnlyForChangedItems)
     EXPECT_EQ(errors, std::vector<std::string> {});
     vault->cryptor->unlock(Cryptor::Key::random());
     EXPECT_TRUE(update()) << "opened anew";
+}
+
+namespace {
+
+// A vault long enough for the index to keep a sort's order for the next one, and what AutoFill lists of it.
+class LongCredentialList {
+public:
+    explicit LongCredentialList(RecordStore& store) : m_store(store) { add(1100); }
+
+    void add(int count)
+    {
+        std::vector<Entry> entries;
+        for (int i = 0; i < count; ++i, ++m_count) {
+            auto entry = Entry::make(Entry::Category::login, Foundation::Date::now());
+            char title[16];
+            std::snprintf(title, sizeof title, "Site %05d", m_count);
+            entry.title = title;
+            entry.username = Foundation::String("user" + std::to_string(m_count));
+            entry.website = Foundation::String("https://www.site" + std::to_string(m_count) + ".example/login");
+            m_expected.push_back({AuthenticationServices::ASCredentialServiceIdentifier(
+                                      Foundation::String("site" + std::to_string(m_count) + ".example"),
+                                      AuthenticationServices::ASCredentialServiceIdentifier::IdentifierType::domain),
+                                  entry.username, entry.id});
+            entries.push_back(std::move(entry));
+        }
+        m_store.insertEntries(entries, {});
+    }
+    // Every item, by title.
+    const std::vector<AuthenticationServices::ASPasswordCredentialIdentity>& expected() const { return m_expected; }
+    std::vector<AuthenticationServices::ASPasswordCredentialIdentity> listed()
+    {
+        std::optional<Foundation::Result<void>> replaced;
+        m_store.replaceCredentialStore(
+            Basalwork::ResultHandler<Foundation::Result<void>>(Foundation::DispatchQueue::main(), [&](Foundation::Result<void> result) { replaced = result; }));
+        EXPECT_TRUE(SharedTests::runMainLoopUntil([&] { return replaced.has_value(); }));
+        EXPECT_TRUE(replaced && replaced->isSuccess());
+        return AuthenticationServices::ASCredentialIdentityStore(Global::App::appGroupIdentifier()).credentialIdentities();
+    }
+
+private:
+    RecordStore& m_store;
+    int m_count = 0;
+    std::vector<AuthenticationServices::ASPasswordCredentialIdentity> m_expected;
+};
+
+} // namespace
+
+// The index keeps the order a long list sorts for the next sort to start from: the credential list is made
+// from the items as they are now whether an order was kept before it, in which sort, and of which items.
+TEST_F(RecordStoreTests, ALongCredentialListListsTheItemsAsTheyAreNow)
+{
+    LongCredentialList credentials(*store);
+    EXPECT_EQ(credentials.listed(), credentials.expected()) << "no order kept before";
+    credentials.add(1);
+    EXPECT_EQ(credentials.listed(), credentials.expected()) << "an item added since the credential list's order";
+
+    store->sharedEntryIndices(Filter::allItems(), SortMethod::alphabeticalDesc);
+    EXPECT_EQ(credentials.listed(), credentials.expected()) << "the list sorted the other way since";
+    store->sharedEntryIndices(Filter::allItems(), SortMethod::alphabetical);
+    credentials.add(2);
+    EXPECT_EQ(credentials.listed(), credentials.expected()) << "items added since the list's order";
 }
 
 namespace {
