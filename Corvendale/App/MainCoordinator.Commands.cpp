@@ -184,9 +184,17 @@ public:
     {
         if (!idle() || !details().is<DetailsState::Editing>())
             return false;
-        // An item in the trash takes no edits, so it has none to save.
+        // An item in the trash takes no edits, so it has none to save. The edits go onto the stored copy,
+        // which another window or a sync may have moved there before the details hear of it.
         auto entry = details().entry();
-        return entry && !entry->isTrashed();
+        if (!entry || entry->isTrashed())
+            return false;
+        try {
+            auto stored = m.dependencies().recordStore->entry(entry->id);
+            return !stored || !stored->isTrashed();
+        } catch (const Foundation::Error&) {
+            return false;
+        }
     }
     // The shown item for the large-type viewer, when exactly one is selected and the details show it.
     std::optional<Shared::Entry> largeViewerEntry() const

@@ -237,6 +237,31 @@ TEST_F(MainCoordinatorCommands, EditingTakesTheEditKeyAwayAndOffersSave)
     EXPECT_FALSE(details().isEditingCase());
 }
 
+// Another window or a sync may move the edited item to the trash: from then on its edits cannot be
+// saved, even before the details hear of it and stop editing.
+TEST_F(MainCoordinatorCommands, SaveIsDisabledOnceTheEditedItemIsInTheTrash)
+{
+    auto a = addFavorite("Alpha", false);
+    auto fresh = addFavorite("Bravo", false);
+    show();
+    select({a});
+    EXPECT_TRUE(coordinator->perform(Selector("handleEditSelectedItemCommand")));
+    settle();
+    ASSERT_TRUE(details().is<State::Editing>());
+    details().editingPayload()->editingContext->setText("Alpha Two", Shared::EntrySystemField::ID::title, a);
+    ASSERT_TRUE(enabled("handleSaveSelectedItemCommand"));
+
+    store->setTrashed({fresh}, true);
+    EXPECT_TRUE(enabled("handleSaveSelectedItemCommand")) << "another item went";
+    // The store has moved it; the main queue, where the details would hear of it, has not run.
+    store->setTrashed({a}, true);
+    ASSERT_TRUE(details().is<State::Editing>());
+    EXPECT_FALSE(enabled("handleSaveSelectedItemCommand"));
+    EXPECT_FALSE(coordinator->perform(Selector("handleSaveSelectedItemCommand")));
+    settle();
+    EXPECT_TRUE(entry(a)->isTrashed()) << "whatever becomes of the edits, the item stays in the trash";
+}
+
 TEST_F(MainCoordinatorCommands, TheCopyCommandsNameTheItemsOwnLabelAndIgnoreTheEditMenu)
 {
     auto wifi = SharedTests::addEntry(*store, "Router", "", [](auto& context, const String& id) {
