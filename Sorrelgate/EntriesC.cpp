@@ -29,6 +29,7 @@
 #include "Platform/UIKit/UISearchBar.hpp"
 #include "Platform/UIKit/UISearchTextField.hpp"
 #include "Platform/UIKit/UITextField.hpp"
+#include "Platform/UIKit/UIWindow.hpp"
 
 #include <mutex>
 
@@ -195,7 +196,7 @@ void EntriesC::rebuild(bool animated)
 
 void EntriesC::focusStep()
 {
-    if (!isAuthenticated() || isPresenting())
+    if (!isAuthenticated() || isPresenting() || keyboardWasMovedIntoTheList())
         return;
     const auto& recordStore = dependencies().recordStore;
     bool hasItems = false;
@@ -204,6 +205,27 @@ void EntriesC::focusStep()
         m_entriesVC->focusSearch();
     else
         becomeFirstResponder();
+}
+
+// A person who reached the list's controls by Tab or a click before this step keeps the keyboard where
+// they put it: moving it now would send their next key somewhere else.
+bool EntriesC::keyboardWasMovedIntoTheList()
+{
+    if (!isViewLoaded())
+        return false;
+    auto window = view()->window();
+    if (!window)
+        return false;
+    auto isInList = [this](std::shared_ptr<UIKit::UIView> candidate) {
+        for (; candidate; candidate = candidate->superview())
+            if (candidate == view())
+                return true;
+        return false;
+    };
+    auto firstResponder = window->firstResponder();
+    if (firstResponder)
+        return isInList(std::dynamic_pointer_cast<UIKit::UIView>(firstResponder));
+    return isInList(window->focusedView());
 }
 
 // --- Keys ---------------------------------------------------------------------------------------------

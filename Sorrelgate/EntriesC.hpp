@@ -45,6 +45,7 @@ public:
     virtual void rebuild(bool animated);
     // The search field when the site has no item (the user is to type), else the list's keys.
     void focusStep();
+    bool keyboardWasMovedIntoTheList();
 
     bool canBecomeFirstResponder() const override { return true; }
     std::optional<std::vector<std::shared_ptr<UIKit::UIKeyCommand>>> keyCommands() const override;

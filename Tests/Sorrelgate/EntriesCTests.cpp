@@ -161,6 +161,42 @@ TEST_F(ExtensionTest, EscapeCancelsAListWithoutItems)
     EXPECT_EQ(*typed.outcome(), cancelledWith(AuthenticationServices::ASExtensionError::Code::userCanceled));
 }
 
+// The list gives the keyboard to the search field (no item for the site) or to itself half a second after
+// it shows. A person who moved the focus with Tab before then keeps it there, for a list with items and
+// without: the step must not send their next key elsewhere.
+TEST_F(ExtensionTest, AFocusMovedBeforeTheListTakesTheKeyboardStaysWhereItWasPut)
+{
+    addLogin("Forum", "alice", "forum-secret", "forum.example");
+    for (const char* site : {"unknown.example", "forum.example"}) {
+        SCOPED_TRACE(site);
+        lock();
+        auto request = Request::list({site});
+        request.enter(masterPassword, 0.2);
+        auto& driver = request.driver();
+        ASSERT_TRUE(driver.core().pressNavigating("Tab"));
+        driver.settle();
+        auto focused = driver.core().focusedView();
+        ASSERT_TRUE(focused);
+        TestSupport::advanceClock(1);
+        EXPECT_EQ(driver.core().focusedView(), focused);
+        EXPECT_FALSE(request.entriesC()->entriesVC()->searchField()->isFirstResponder());
+        EXPECT_FALSE(request.entriesC()->isFirstResponder());
+        driver.press("Escape");
+        ASSERT_TRUE(request.waitForEnd());
+    }
+    // Arrows before the step only point at an item: the list still takes the keyboard, and Escape leaves.
+    lock();
+    auto request = Request::list({"forum.example"});
+    request.enter(masterPassword, 0.2);
+    auto& driver = request.driver();
+    EXPECT_TRUE(driver.core().pressNavigating("Down"));
+    driver.settle();
+    TestSupport::advanceClock(1);
+    EXPECT_TRUE(request.entriesC()->isFirstResponder());
+    EXPECT_TRUE(driver.core().pressNavigating("Escape"));
+    ASSERT_TRUE(request.waitForEnd());
+}
+
 // The list takes the keyboard half a second after it shows; arrows pressed before then reach the table
 // itself, where they must only point at an item, as they do later: only Return or a click chooses.
 // Records that arrive while an item is pointed at rebuild the list without taking the selection away
