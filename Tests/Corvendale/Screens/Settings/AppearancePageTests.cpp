@@ -16,6 +16,7 @@
 using Foundation::String;
 using ColorScheme = Shared::Settings::Appearance::ColorScheme;
 using DarkModeStyle = Shared::Settings::Appearance::DarkModeStyle;
+using FontStyle = Shared::Settings::Appearance::FontStyle;
 using AppIconStyle = Shared::Settings::AppIconStyle;
 
 namespace {
@@ -83,6 +84,27 @@ TEST_F(AppearancePage, TheDarkStyleShowsOnlyOutsideAlwaysLightAndTheSchemeRebuil
     settle();
     EXPECT_EQ(preferences()->fontSize(), Shared::Settings::Appearance::FontSize::larger);
     preferences()->setFontSize(Shared::Settings::Appearance::FontSize::standard);
+}
+
+TEST_F(AppearancePage, TheDarkStyleAndFontStyleAreStoredEachInItsOwnPreference)
+{
+    preferences()->setColorScheme(ColorScheme::alwaysDark);
+    settle();
+    ASSERT_TRUE(shows(*view().darkModeStyleV()));
+    const auto fontStyle = preferences()->fontStyle();
+    view().darkModeStyleV()->onSelection(DarkModeStyle::gray);
+    settle();
+    EXPECT_EQ(preferences()->darkModeStyle(), DarkModeStyle::gray);
+    EXPECT_EQ(preferences()->fontStyle(), fontStyle);
+    EXPECT_EQ(preferences()->colorScheme(), ColorScheme::alwaysDark);
+
+    const auto otherStyle = fontStyle == FontStyle::rounded ? FontStyle::system : FontStyle::rounded;
+    view().fontStyleV()->onSelection(otherStyle);
+    settle();
+    EXPECT_EQ(preferences()->fontStyle(), otherStyle);
+    EXPECT_EQ(preferences()->darkModeStyle(), DarkModeStyle::gray);
+    EXPECT_EQ(view().fontStyleV()->selected(), otherStyle);
+    preferences()->setFontStyle(fontStyle);
 }
 
 TEST_F(AppearancePage, TheIconIsStoredOnlyAfterTheApplicationChangedIt)

@@ -14,6 +14,8 @@
 #include "Platform/UIKit/UIMenuSystem.hpp"
 #include "Platform/UIKit/UIView.hpp"
 
+#include <tuple>
+
 using Foundation::String;
 using Auth = Shared::Settings::Auth;
 
@@ -122,6 +124,57 @@ TEST_F(AuthSettingsPage, ChoicesAreStoredAndTheMethodRebuildsTheMenuBar)
     EXPECT_EQ(preferences()->authMethod(), Auth::Method::touchIDMasterPassword);
     menus->mainMenu();
     EXPECT_EQ(menus->buildCount(), builds + 1);
+}
+
+// Each list writes its own preference and no other: a list wired to a neighbour's requirement would
+// change how long the app stays unlocked or when the clipboard is cleared behind the person's back.
+TEST_F(AuthSettingsPage, EachListStoresItsOwnPreferenceAndNoOther)
+{
+    using Stored = std::tuple<Auth::RequireMasterPasswordInterval, Auth::RequireMasterPasswordAfterDeviceRestart, Auth::AutoBiometry,
+                              Auth::AutoLock, Auth::Expiration, Shared::Settings::Clipboard::AutoClear, Auth::Method>;
+    auto stored = [] {
+        const auto& p = preferences();
+        return Stored {p->requireMasterPasswordInterval(), p->requireMasterPasswordAfterDeviceRestart(), p->autoBiometry(), p->autoLock(),
+                       p->expiration(), p->autoClear(), p->authMethod()};
+    };
+    auto expected = stored();
+    ASSERT_NE(std::get<0>(expected), Auth::RequireMasterPasswordInterval::never);
+    view().requireMasterPasswordIntervalV()->onSelection(Auth::RequireMasterPasswordInterval::never);
+    settle();
+    std::get<0>(expected) = Auth::RequireMasterPasswordInterval::never;
+    EXPECT_EQ(stored(), expected) << "interval";
+
+    const auto restart = std::get<1>(expected) == Auth::RequireMasterPasswordAfterDeviceRestart::enabled
+        ? Auth::RequireMasterPasswordAfterDeviceRestart::disabled
+        : Auth::RequireMasterPasswordAfterDeviceRestart::enabled;
+    view().requireMasterPasswordAfterDeviceRestartV()->onSelection(restart);
+    settle();
+    std::get<1>(expected) = restart;
+    EXPECT_EQ(stored(), expected) << "after a restart";
+
+    const auto biometry = std::get<2>(expected) == Auth::AutoBiometry::onFirstLaunch ? Auth::AutoBiometry::onDidBecomeActive : Auth::AutoBiometry::onFirstLaunch;
+    view().autoBiometryV()->onSelection(biometry);
+    settle();
+    std::get<2>(expected) = biometry;
+    EXPECT_EQ(stored(), expected) << "automatic biometric unlock";
+
+    ASSERT_NE(std::get<4>(expected), Auth::Expiration::twoMinutes);
+    view().expirationV()->onSelection(Auth::Expiration::twoMinutes);
+    settle();
+    std::get<4>(expected) = Auth::Expiration::twoMinutes;
+    EXPECT_EQ(stored(), expected) << "keep unlocked";
+
+    ASSERT_NE(std::get<5>(expected), Shared::Settings::Clipboard::AutoClear::never);
+    view().autoClearV()->onSelection(Shared::Settings::Clipboard::AutoClear::never);
+    settle();
+    std::get<5>(expected) = Shared::Settings::Clipboard::AutoClear::never;
+    EXPECT_EQ(stored(), expected) << "clipboard";
+
+    EXPECT_EQ(view().requireMasterPasswordIntervalV()->selected(), Auth::RequireMasterPasswordInterval::never);
+    EXPECT_EQ(view().requireMasterPasswordAfterDeviceRestartV()->selected(), restart);
+    EXPECT_EQ(view().autoBiometryV()->selected(), biometry);
+    EXPECT_EQ(view().expirationV()->selected(), Auth::Expiration::twoMinutes);
+    EXPECT_EQ(view().autoClearV()->selected(), Shared::Settings::Clipboard::AutoClear::never);
 }
 
 // The methods offered are those this machine can evaluate; without biometrics that is the master

@@ -128,6 +128,12 @@ TEST_F(ItemListSettingsPage, ConfirmationsAreStoredAndDoneClosesOnlyThePage)
     settle();
     EXPECT_EQ(view().moveToTrashConfirmationV()->selected(), Items::MoveToTrashConfirmation::disabled);
     preferences()->setMoveToTrashConfirmation(Items::MoveToTrashConfirmation::enabled);
+    settle();
+    view().moveToTrashConfirmationV()->onSelection(Items::MoveToTrashConfirmation::disabled);
+    settle();
+    EXPECT_EQ(preferences()->moveToTrashConfirmation(), Items::MoveToTrashConfirmation::disabled);
+    EXPECT_EQ(preferences()->archiveConfirmation(), Items::ArchiveConfirmation::enabled) << "each list its own preference";
+    EXPECT_EQ(preferences()->duplicateConfirmation(), Items::DuplicateConfirmation::disabled);
 
     driver.tap(view().headerV()->doneButton());
     settle();
