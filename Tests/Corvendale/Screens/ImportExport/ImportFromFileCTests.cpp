@@ -167,6 +167,54 @@ TEST_F(ImportPage, AFileOpenedFromOutsideWaitsForItsAppAndAFolderBecomesTheAttac
     EXPECT_EQ(coordinator->presentedViewController(), page) << "the open page took both; no second page";
 }
 
+// What the page gathered reaches the import: the typed tags land on every item it brings in.
+TEST_F(ImportPage, TheTypedTagsGoOnEveryImportedItem)
+{
+    chooseApp(ImporterApp::brave);
+    drop(browserExport(3));
+    view()->tagsToAddV()->valueTextInput()->textView()->becomeFirstResponder();
+    driver.type("work, travel");
+    pressAction();
+    waitForTransfers();
+    settle();
+    ASSERT_TRUE(page->makeState().is<PageState::ImportComplete>());
+    const auto entries = store->allEntries();
+    ASSERT_EQ(entries.size(), 3U);
+    for (const auto& entry : entries)
+        EXPECT_EQ(entry.tags, (std::vector<String> {"work", "travel"})) << entry.title.utf8();
+}
+
+// Each picker's answer goes to its own choice: a folder picked for the attachments never replaces the
+// file to import, and a picker that returns nothing changes nothing.
+TEST_F(ImportPage, EachPickerFillsOnlyItsOwnChoice)
+{
+    chooseApp(ImporterApp::corvendale);
+    driver.tap(view()->fileFormatsV()->fileFormatsV()->optionVs()[static_cast<std::size_t>(ImporterFileFormat::corvendaleJSON)]);
+    TestSupport::writeText(folder / "export.json", "{}");
+    pick(folder / "export.json");
+    const auto attachments = folder / "export";
+    std::filesystem::create_directories(attachments);
+
+    page->didRequestAttachmentsURLPicker(*view()->attachmentsToImportV());
+    settle();
+    auto picker = std::dynamic_pointer_cast<UIKit::UIDocumentPickerViewController>(page->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->directoryURL(), url(folder / "export")) << "it starts in the folder named like the export";
+    picker->dismiss(false);
+    settle();
+    page->documentPicker(*picker, {});
+    EXPECT_EQ(page->makeState(), PageState(PageState::SelectAttachmentsURL {ImporterFileFormat::corvendaleJSON, url(folder / "export.json"), std::nullopt, std::nullopt}));
+    page->documentPicker(*picker, {url(attachments, true)});
+    settle();
+    EXPECT_EQ(page->makeState(),
+              PageState(PageState::SelectAttachmentsURL {ImporterFileFormat::corvendaleJSON, url(folder / "export.json"), url(attachments, true), std::nullopt}));
+
+    TestSupport::writeText(folder / "other.json", "{}");
+    pick(folder / "other.json");
+    EXPECT_EQ(page->makeState(),
+              PageState(PageState::SelectAttachmentsURL {ImporterFileFormat::corvendaleJSON, url(folder / "other.json"), url(attachments, true), std::nullopt}));
+}
+
 TEST_F(ImportPage, TagsAreReportedAsTypedAndReturnEndsEditing)
 {
     chooseApp(ImporterApp::brave);
