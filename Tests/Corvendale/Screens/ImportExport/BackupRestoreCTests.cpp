@@ -12,6 +12,7 @@
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/UIKit/UIAlertController.hpp"
 #include "Platform/UIKit/UIButton.hpp"
+#include "Platform/UIKit/UIDocumentPickerViewController.hpp"
 
 using Corvendale::BackupRestoreC;
 using Foundation::String;
@@ -100,6 +101,55 @@ TEST_F(BackupPage, AFolderChosenEnablesTheBackupWhichLandsThereAndClearingItDisa
     settle();
     EXPECT_FALSE(dependencies().preferenceStore->backupFolder().has_value());
     EXPECT_FALSE(page->customView()->backupStatusV()->actionButton()->isEnabled());
+}
+
+TEST_F(BackupPage, HowOftenAndHowManyAreStoredEachInItsOwnPreference)
+{
+    using Interval = Shared::Settings::AutoBackup::Interval;
+    using AutoDelete = Shared::Settings::AutoBackup::AutoDelete;
+    const auto& preferences = dependencies().preferenceStore;
+    preferences->setAutoBackupInterval(Interval::daily);
+    preferences->setAutoBackupAutoDelete(AutoDelete::keepAll);
+    settle();
+    page->customView()->autoBackupIntervalV()->onSelection(Interval::monthly);
+    settle();
+    EXPECT_EQ(preferences->autoBackupInterval(), Interval::monthly);
+    EXPECT_EQ(preferences->autoBackupAutoDelete(), AutoDelete::keepAll);
+    page->customView()->backupAutoDeleteV()->onSelection(AutoDelete::keepMostRecentFive);
+    settle();
+    EXPECT_EQ(preferences->autoBackupAutoDelete(), AutoDelete::keepMostRecentFive);
+    EXPECT_EQ(preferences->autoBackupInterval(), Interval::monthly);
+    EXPECT_EQ(page->customView()->autoBackupIntervalV()->selected(), Interval::monthly);
+    EXPECT_EQ(page->customView()->backupAutoDeleteV()->selected(), AutoDelete::keepMostRecentFive);
+}
+
+// The picker starts in the folder set; of several folders it returns, backups go to the first, and
+// a picker that returns none keeps the folder set.
+TEST_F(BackupPage, ThePickerStoresTheFirstFolderItReturnsAndNoneKeepsTheFolder)
+{
+    dependencies().preferenceStore->setAutoBackupInterval(Shared::Settings::AutoBackup::Interval::never);
+    const auto first = folder / "first";
+    const auto second = folder / "second";
+    std::filesystem::create_directories(first);
+    std::filesystem::create_directories(second);
+    input()->drop({url(second, true)});
+    settle();
+    ASSERT_EQ(dependencies().preferenceStore->backupFolder(), url(second, true));
+
+    page->presentBackupLocationPicker(false);
+    settle();
+    auto picker = std::dynamic_pointer_cast<UIKit::UIDocumentPickerViewController>(page->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->directoryURL(), url(second, true));
+    picker->dismiss(false);
+    settle();
+    page->documentPicker(*picker, {});
+    settle();
+    EXPECT_EQ(dependencies().preferenceStore->backupFolder(), url(second, true));
+    page->documentPicker(*picker, {url(first, true), url(second, true)});
+    settle();
+    EXPECT_EQ(dependencies().preferenceStore->backupFolder(), url(first, true));
+    EXPECT_EQ(dependencies().backupStore->backupFolder(), url(first, true)) << "the backups follow";
 }
 
 TEST_F(BackupPage, AFileWhereAFolderShouldBeIsRefusedWithTheAlertAndTheFolderKept)

@@ -17,6 +17,7 @@
 #include "Platform/Foundation/PercentEncoding.hpp"
 #include "Platform/UIKit/UIAlertController.hpp"
 #include "Platform/UIKit/UIApplication.hpp"
+#include "Platform/UIKit/UIDocumentPickerViewController.hpp"
 #include "Platform/UIKit/UILabel.hpp"
 #include "Platform/UIKit/UITextView.hpp"
 
@@ -121,6 +122,38 @@ TEST_F(ExportPage, TheFormatNotesAndTheFolderQuestionFollowTheFormat)
     page->didSelect(std::optional<ExporterApp>(), *view());
     chooseApp(ExporterApp::bitwarden);
     EXPECT_EQ(view()->exportLocationV()->titleLabel()->text(), String("Where would you like to save the exported file?"));
+}
+
+// Of several folders the picker returns the export goes to the first; a picker that returns none
+// keeps the folder chosen.
+TEST_F(ExportPage, ThePickerChoosesTheFirstFolderItReturnsAndNoneKeepsTheFolder)
+{
+    chooseApp(ExporterApp::bitwarden);
+    const auto first = folder / "first";
+    const auto second = folder / "second";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    page->didRequestLocationURLPicker(*view()->exportLocationV());
+    settle();
+    auto picker = std::dynamic_pointer_cast<UIKit::UIDocumentPickerViewController>(page->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    picker->dismiss(false);
+    settle();
+    page->documentPicker(*picker, {url(first, true), url(second, true)});
+    settle();
+    EXPECT_EQ(page->makeState(), PageState(PageState::SelectLocationURL {ExporterFileFormat::bitwardenCSV, url(first, true)}));
+    page->documentPicker(*picker, {});
+    settle();
+    EXPECT_EQ(page->makeState(), PageState(PageState::SelectLocationURL {ExporterFileFormat::bitwardenCSV, url(first, true)}));
+
+    pressAction();
+    waitForTransfers();
+    settle();
+    ASSERT_TRUE(page->makeState().is<PageState::ExportComplete>());
+    const auto report = page->makeState().as<PageState::ExportComplete>()->report;
+    ASSERT_TRUE(report.fileURL.has_value());
+    EXPECT_EQ(fs::path(report.fileURL->path().utf8()).parent_path(), first);
+    EXPECT_TRUE(fs::is_empty(second));
 }
 
 TEST_F(ExportPage, AReopenedPageShowsTheRunningExportAndACancelledOneLeavesNoFile)
