@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -98,5 +100,97 @@ void differencesOfRepeatedIdentifiers(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(differencesOfRepeatedIdentifiers)->Arg(1000)->Arg(5000);
+
+// The reference for the list difference: the same steps in the same order from one standard hash map of
+// the old identifiers, without the pairing of repeated identifiers or Unicode's equivalence. The list
+// difference should be no slower.
+std::vector<Basalwork::Difference> leanDifferences(const std::vector<Row>& old, const std::vector<Row>& new_)
+{
+    constexpr std::int64_t unpaired = -1;
+    std::unordered_map<std::string_view, std::int64_t> oldIndexOf;
+    oldIndexOf.reserve(old.size());
+    for (std::size_t j = 0; j < old.size(); ++j)
+        oldIndexOf.emplace(old[j].identifier.view(), static_cast<std::int64_t>(j));
+    std::vector<std::int64_t> oldIndexOfNew(new_.size(), unpaired);
+    std::vector<std::int64_t> newIndexOfOld(old.size(), unpaired);
+    for (std::size_t i = 0; i < new_.size(); ++i) {
+        auto found = oldIndexOf.find(new_[i].identifier.view());
+        if (found == oldIndexOf.end() || newIndexOfOld[static_cast<std::size_t>(found->second)] != unpaired)
+            continue;
+        oldIndexOfNew[i] = found->second;
+        newIndexOfOld[static_cast<std::size_t>(found->second)] = static_cast<std::int64_t>(i);
+    }
+    std::vector<Basalwork::Difference> result;
+    std::vector<std::int64_t> removalsBefore(old.size());
+    std::int64_t removals = 0;
+    for (std::size_t j = 0; j < old.size(); ++j) {
+        removalsBefore[j] = removals;
+        if (newIndexOfOld[j] == unpaired) {
+            result.push_back(Basalwork::Difference::removed(static_cast<std::int64_t>(j)));
+            ++removals;
+        }
+    }
+    std::int64_t insertions = 0;
+    for (std::size_t i = 0; i < new_.size(); ++i) {
+        const auto newIndex = static_cast<std::int64_t>(i);
+        const auto j = oldIndexOfNew[i];
+        if (j == unpaired) {
+            result.push_back(Basalwork::Difference::inserted(newIndex));
+            ++insertions;
+            continue;
+        }
+        if (!(old[static_cast<std::size_t>(j)] == new_[i]))
+            result.push_back(Basalwork::Difference::updatedInPlace(newIndex));
+        if (newIndex != j - removalsBefore[static_cast<std::size_t>(j)] + insertions)
+            result.push_back(Basalwork::Difference::moved(j, newIndex));
+    }
+    return result;
+}
+
+// A list after a sync of a few changes: one edited, one moved, one gone and one new per ten thousand rows.
+std::pair<std::vector<Row>, std::vector<Row>> listsAfterASync(std::int64_t count)
+{
+    auto old = rows(count);
+    auto changed = old;
+    std::mt19937_64 random(11);
+    for (std::int64_t edit = 0; edit < std::max<std::int64_t>(1, count / 10'000); ++edit) {
+        changed[random() % changed.size()].content += 1;
+        auto from = random() % changed.size();
+        auto to = random() % changed.size();
+        auto moved = changed[from];
+        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(from));
+        changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(to), moved);
+        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(random() % changed.size()));
+        changed.insert(changed.begin() + static_cast<std::ptrdiff_t>(random() % changed.size()), Row {identifier(10'000'000 + edit), 0});
+    }
+    return {std::move(old), std::move(changed)};
+}
+
+template <bool lean>
+void listDifference(benchmark::State& state, bool reversed)
+{
+    auto [old, changed] = listsAfterASync(state.range(0));
+    if (reversed) {
+        changed = old;
+        std::ranges::reverse(changed);
+    }
+    if (leanDifferences(old, changed) != Basalwork::differences(old, changed))
+        state.SkipWithError("the list difference and its reference disagree");
+    for (auto _ : state) {
+        if constexpr (lean)
+            benchmark::DoNotOptimize(leanDifferences(old, changed));
+        else
+            benchmark::DoNotOptimize(Basalwork::differences(old, changed));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void listDifferenceAfterASync(benchmark::State& state) { listDifference<false>(state, false); }
+void referenceDifferenceAfterASync(benchmark::State& state) { listDifference<true>(state, false); }
+void listDifferenceReversed(benchmark::State& state) { listDifference<false>(state, true); }
+void referenceDifferenceReversed(benchmark::State& state) { listDifference<true>(state, true); }
+BENCHMARK(listDifferenceAfterASync)->Arg(1000)->Arg(10'000)->Arg(100'000);
+BENCHMARK(referenceDifferenceAfterASync)->Arg(1000)->Arg(10'000)->Arg(100'000);
+BENCHMARK(listDifferenceReversed)->Arg(1000)->Arg(10'000)->Arg(100'000);
+BENCHMARK(referenceDifferenceReversed)->Arg(1000)->Arg(10'000)->Arg(100'000);
 
 } // namespace

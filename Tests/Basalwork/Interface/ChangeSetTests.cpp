@@ -142,6 +142,20 @@ TEST(ListDifference, PairsRepeatedIdentifiersInOrder)
     std::vector<Row> old {{"X", 1}, {"X", 2}};
     std::vector<Row> target {{"X", 2}, {"X", 1}};
     EXPECT_EQ(applied(differences(old, target), old, target), target);
+
+    // A long list of a few identifiers, each repeated far apart: still the k-th with the k-th.
+    std::vector<Row> many;
+    for (int i = 0; i < 3000; ++i)
+        many.push_back({std::to_string(i % 37), 0});
+    auto fewer = many;
+    fewer.erase(fewer.begin(), fewer.begin() + 37);
+    Differences removedFirst;
+    for (std::int64_t i = 2963; i < 3000; ++i)
+        removedFirst.push_back(Difference::removed(i));
+    EXPECT_EQ(differences(many, fewer), removedFirst);
+    std::ranges::reverse(fewer);
+    fewer[100].content = 1;
+    EXPECT_EQ(applied(differences(many, fewer), many, fewer), fewer);
 }
 
 TEST(ListDifference, MatchesIdentifiersAsText)
