@@ -218,6 +218,12 @@ TEST_F(ExtensionTest, AutomaticCopyingCopiesTheCurrentCodeWithAPassword)
     EXPECT_EQ(*quiet.outcome(), Context::Outcome(Context::CompletedWithPassword {{"dave", "mail-secret"}}));
     EXPECT_FALSE(UIKit::UIPasteboard::general()->hasStrings());
     EXPECT_TRUE(services().userNotificationStore->deliveredNotifications().empty());
+    const auto code = Shared::TOTP("JBSWY3DPEHPK3PXP").generate(Foundation::Date::now());
+    auto quietCode = Request::provide(mail, true, false, "mail.example");
+    ASSERT_TRUE(quietCode.waitForEnd());
+    EXPECT_EQ(*quietCode.outcome(), Context::Outcome(Context::CompletedWithOneTimeCode {{code}}));
+    EXPECT_FALSE(UIKit::UIPasteboard::general()->hasStrings()) << "a code asked for is handed over, not copied";
+    EXPECT_TRUE(services().userNotificationStore->deliveredNotifications().empty());
 
     services().preferenceStore->setAutoCopyOTP(Shared::Settings::AutoFill::AutoCopyOTP::enabled);
     services().userNotificationStore->requestNotificationPermission();
@@ -226,6 +232,38 @@ TEST_F(ExtensionTest, AutomaticCopyingCopiesTheCurrentCodeWithAPassword)
     EXPECT_EQ(*copying.outcome(), Context::Outcome(Context::CompletedWithPassword {{"dave", "mail-secret"}}));
     EXPECT_EQ(UIKit::UIPasteboard::general()->string(), Shared::TOTP("JBSWY3DPEHPK3PXP").generate(Foundation::Date::now()));
     EXPECT_EQ(services().userNotificationStore->deliveredNotifications().size(), 1U);
+}
+
+// The switch on the activation screen is the stored preference: turned on it asks for the permission
+// its announcements need; off, the confirmation asks for nothing before it completes.
+TEST_F(ExtensionTest, TheActivationScreensCopyingSwitchIsStoredAndOnlyCopyingAsksForPermission)
+{
+    using AutoCopyOTP = Shared::Settings::AutoFill::AutoCopyOTP;
+    AutoFillRequest configure;
+    configure.kind = AutoFillRequest::Kind::configure;
+    services().preferenceStore->setAutoCopyOTP(AutoCopyOTP::disabled);
+    Request quiet(configure);
+    auto confirmation = quiet.child<Shared::AuthenticationVC>();
+    ASSERT_TRUE(confirmation);
+    EXPECT_EQ(confirmation->state(), Shared::AuthenticationVState(Shared::AuthenticationVState::AutoFillActivationConfirmation {true, true}));
+    quiet.driver().press("Return");
+    ASSERT_TRUE(runMainLoopUntil([&] { return quiet.hasEnded(); }));
+    EXPECT_EQ(*quiet.outcome(), Context::Outcome(Context::CompletedConfiguration {}));
+    EXPECT_TRUE(services().userNotificationStore->isNotificationPermissionMissing()) << "no copying, no permission asked";
+
+    services().preferenceStore->setAutoCopyOTP(AutoCopyOTP::enabled);
+    Request request(configure);
+    auto screen = request.child<Shared::AuthenticationVC>();
+    ASSERT_TRUE(screen);
+    request.provider()->didUpdateIsAutoCopyOTPDisabled(true, *screen);
+    EXPECT_EQ(services().preferenceStore->autoCopyOTP(), AutoCopyOTP::disabled);
+    TestSupport::runMainLoopUntilIdle();
+    EXPECT_TRUE(services().userNotificationStore->isNotificationPermissionMissing()) << "turning copying off asks nothing";
+    request.provider()->didUpdateIsAutoCopyOTPDisabled(false, *screen);
+    EXPECT_EQ(services().preferenceStore->autoCopyOTP(), AutoCopyOTP::enabled);
+    EXPECT_TRUE(runMainLoopUntil([] { return !services().userNotificationStore->isNotificationPermissionMissing(); }))
+        << "copying announces its codes: the permission is asked for";
+    EXPECT_FALSE(request.hasEnded()) << "the switch does not confirm";
 }
 
 TEST_F(ExtensionTest, ConfiguringAsksForPermissionFirstThenListsTheCredentials)
