@@ -18,6 +18,7 @@
 #include "Platform/UIKit/UIWindow.hpp"
 #include "Platform/UIKit/UITextField.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace SorrelgateTests {
@@ -165,6 +166,56 @@ TEST_F(AddEntryTest, EscapeClosesWithoutSavingAndTheListTakesTheKeysAgain)
     EXPECT_FALSE(services().recordStore->entry(addEntryC->entryID()));
     EXPECT_EQ(services().recordStore->entryIndices(Shared::Entry::Filter::allItems(), Shared::Settings::Items::SortMethod::alphabetical).size(), 1U);
     EXPECT_TRUE(request.entriesC()->isFirstResponder());
+}
+
+// Each switch under the password stores its own setting of the kind in use, and the new password
+// follows at once; a PIN field's digits have no such switches.
+TEST_F(AddEntryTest, TheGeneratorsSwitchesStoreTheirOwnSettingAndThePasswordFollows)
+{
+    unlock();
+    lock();
+    auto request = Request::list({"shop.example"});
+    auto addEntryC = open(request);
+    ASSERT_TRUE(addEntryC);
+    auto& details = *addEntryC->entryDetailsVC()->entryDetailsTVC();
+    const auto& preferences = services().preferenceStore;
+    auto settings = preferences->passwordGenerator();
+    settings.kind = Shared::PasswordGenerator::Kind::random;
+    settings.random = {40, true, true};
+    preferences->setPasswordGenerator(settings);
+    auto password = MenuSource::systemField(ID::password);
+    auto hasAny = [](const Foundation::String& text, int (*test)(int)) {
+        const auto bytes = text.utf8();
+        return std::ranges::any_of(bytes, [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
+    };
+    auto isSymbol = [](int c) { return std::ispunct(c); };
+    auto isDigit = [](int c) { return std::isdigit(c); };
+
+    addEntryC->didUpdateGeneratorIncludesNumbers(false, password, details);
+    EXPECT_EQ(preferences->passwordGenerator().random, (Shared::PasswordGenerator::Characters {40, false, true}));
+    auto generated = edited(*addEntryC)->password;
+    EXPECT_EQ(generated.count(), 40);
+    EXPECT_FALSE(hasAny(generated, +isDigit)) << generated.utf8();
+    EXPECT_TRUE(hasAny(generated, +isSymbol)) << generated.utf8();
+
+    addEntryC->didUpdateGeneratorIncludesSymbols(false, password, details);
+    EXPECT_EQ(preferences->passwordGenerator().random, (Shared::PasswordGenerator::Characters {40, false, false}));
+    generated = edited(*addEntryC)->password;
+    EXPECT_FALSE(hasAny(generated, +isDigit)) << generated.utf8();
+    EXPECT_FALSE(hasAny(generated, +isSymbol)) << generated.utf8();
+
+    addEntryC->didUpdateGeneratorIncludesNumbers(true, password, details);
+    EXPECT_EQ(preferences->passwordGenerator().random, (Shared::PasswordGenerator::Characters {40, true, false}));
+    EXPECT_EQ(preferences->passwordGenerator().pronounceable, settings.pronounceable) << "only the kind in use";
+
+    auto section = addEntryC->editingContext()->insertSectionAbove(0, Shared::Entry::Section::Template::blank, addEntryC->entryID());
+    auto pin = addEntryC->editingContext()->appendField(section, Shared::Entry::Field::Category::pin, addEntryC->entryID());
+    auto pinSource = MenuSource::customField(pin, Shared::Entry::Field::Category::pin);
+    const auto before = preferences->passwordGenerator();
+    const auto pinText = edited(*addEntryC)->field(pin).text;
+    addEntryC->didUpdateGeneratorIncludesSymbols(true, pinSource, details);
+    EXPECT_EQ(preferences->passwordGenerator(), before) << "a PIN has no symbols to switch";
+    EXPECT_EQ(edited(*addEntryC)->field(pin).text, pinText);
 }
 
 TEST_F(AddEntryTest, GeneratedValuesFollowTheirFieldsGenerator)
