@@ -63,16 +63,24 @@ void EntryDetailsCoordinator::presentConfirmation(Confirmation confirmation, con
     present(alert, true);
 }
 
-void EntryDetailsCoordinator::didConfirm(Confirmation confirmation, const Foundation::String& entryID)
+bool EntryDetailsCoordinator::saveEditsBeforeItemAction(const Foundation::String& operation)
 {
     if (const auto* editing = m_state.editingPayload(); editing && editing->editingContext) {
         try {
             if (editing->editingContext->hasChanges())
                 editing->editingContext->save();
         } catch (const Foundation::Error& error) {
-            return handleUnexpectedError(error, Foundation::String(operationText(confirmation)), true);
+            handleUnexpectedError(error, operation, true);
+            return false;
         }
     }
+    return true;
+}
+
+void EntryDetailsCoordinator::didConfirm(Confirmation confirmation, const Foundation::String& entryID)
+{
+    if (!saveEditsBeforeItemAction(Foundation::String(operationText(confirmation))))
+        return;
     auto delegate = this->delegate();
     if (!delegate)
         return;

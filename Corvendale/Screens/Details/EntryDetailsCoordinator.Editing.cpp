@@ -251,7 +251,9 @@ void EntryDetailsCoordinator::didSelect(const MenuSource& menuSource, const std:
                     std::weak_ptr<EntryDetailsCoordinator> weak = sharedSelf(this);
                     Basalwork::asyncAfter(*Foundation::DispatchQueue::main(), headerActionDelay, [weak, entryIDs] {
                         auto self = weak.lock();
-                        if (auto delegate = self ? self->delegate() : nullptr)
+                        if (!self || !self->saveEditsBeforeItemAction("didSelect(menuSource:sourceView:rectInSourceView:entryDetailsTVC:)"))
+                            return;
+                        if (auto delegate = self->delegate())
                             delegate->updateIsArchived(false, entryIDs);
                     });
                 }

@@ -268,6 +268,9 @@ private:
     // Ends text editing first; the confirmation follows once the keyboard has gone.
     void confirmAfterEndingEditing(Confirmation confirmation, const Foundation::String& entryID, const std::shared_ptr<UIKit::UIView>& sourceView);
     void didConfirm(Confirmation confirmation, const Foundation::String& entryID);
+    // Saves the edits, if any, before the owner acts on the whole item; false, after "Oops!", when the
+    // save failed and the item must be left as it was.
+    bool saveEditsBeforeItemAction(const Foundation::String& operation);
     // The plain-text warning, then the share sheet of the item's fields.
     void presentShareMenuConfirmation(const Foundation::String& entryID, const std::shared_ptr<UIKit::UIView>& sourceView, bool animated);
     void presentShareMenu(const Foundation::String& entryID, const std::shared_ptr<UIKit::UIView>& sourceView, bool animated);

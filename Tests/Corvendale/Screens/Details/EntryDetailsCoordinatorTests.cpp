@@ -321,6 +321,58 @@ TEST_F(EntryDetailsCoordinatorTests, TheHeadersDuplicateShareAndArchiveConfirmAn
     EXPECT_EQ(delegate->calls, std::vector<std::string> {"duplicate true " + mail.utf8()});
 }
 
+// Whatever the header does to the whole item while it is edited, the edits are stored first; a save
+// that fails shows "Oops!" and the item is left as it was.
+TEST_F(EntryDetailsCoordinatorTests, TheHeadersItemActionsWhileEditingStoreTheEditsFirstOrDoNothing)
+{
+    struct Action {
+        const char* button;
+        const char* confirm;
+        std::string call;
+    };
+    for (const auto& [button, confirm, call] : {Action {"Duplicate", "Duplicate", "duplicate true "}, Action {"Archive", "Archive", "archived true "},
+                                                Action {"Move to Trash", "Move to Trash", "trashed true "}, Action {"Unarchive", nullptr, "archived false "}}) {
+        SCOPED_TRACE(button);
+        auto mail = addItem("Mail", "one");
+        if (!confirm)
+            store->setArchived({mail}, true);
+        edit(mail);
+        editing().editingContext->setText("Post", SystemID::title, mail);
+        delegate->calls.clear();
+        tap(button);
+        driver.wait(0.25);
+        if (confirm)
+            driver.chooseAlertAction(String(confirm));
+        driver.settle();
+        EXPECT_EQ(stored(mail).title, "Post");
+        EXPECT_EQ(delegate->calls, std::vector<std::string> {call + mail.utf8()});
+        while (coordinator->presentedViewController()) {
+            coordinator->dismiss(false);
+            driver.settle();
+        }
+    }
+}
+
+// Unarchiving asks no confirmation, so the vault may lock between the click and the save: nothing is
+// then stored and the item stays archived. (A lock takes the other actions' confirmations away.)
+TEST_F(EntryDetailsCoordinatorTests, AnUnarchiveWhoseSaveFailsLeavesTheItemAsItWas)
+{
+    auto mail = addItem("Mail", "one");
+    store->setArchived({mail}, true);
+    edit(mail);
+    editing().editingContext->setText("Post", SystemID::title, mail);
+    delegate->calls.clear();
+    tap("Unarchive");
+    inMemoryDependencies().authenticationStore->lock(Shared::AuthenticationStore::LockKind::requireMasterPassword, false, std::nullopt, "test");
+    driver.wait(0.25);
+    driver.settle();
+    EXPECT_TRUE(std::ranges::none_of(delegate->calls, [](const std::string& call) { return call.starts_with("archived"); }))
+        << testing::PrintToString(delegate->calls);
+    unlockVault();
+    EXPECT_EQ(stored(mail).title, "Mail");
+    EXPECT_TRUE(stored(mail).isArchived);
+}
+
 TEST_F(EntryDetailsCoordinatorTests, AsPopOverOnlyNoGeneratorShowsUnderThePasswordField)
 {
     auto mail = addItem("Mail", "one");
