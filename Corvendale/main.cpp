@@ -13,7 +13,7 @@
 int main(int argc, char** argv)
 {
     // Before the vault is opened: what it holds must not reach a core file or another process.
-    Foundation::ProcessMemory::protect();
+    Foundation::ProcessMemory::protect(Foundation::buildCoreDumps);
     // One heap arena per core, as the worker pool runs one thread per core: by default each of up to eight
     // per core keeps the memory its threads freed, some twenty-five megabytes more at 100,000 items.
     mallopt(M_ARENA_MAX, static_cast<int>(std::max(2u, std::thread::hardware_concurrency())));

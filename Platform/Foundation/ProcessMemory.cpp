@@ -14,33 +14,23 @@
 namespace Foundation {
 namespace {
 
-bool protectsByDefault()
-{
-#ifdef NDEBUG
-    return true;
-#else
-    // A debug build is there to be debugged.
-    return false;
-#endif
-}
-
-bool shouldProtect()
+bool shouldProtect(ProcessMemory::CoreDumps unlessAsked)
 {
     const char* asked = std::getenv("CORVENDALE_CORE_DUMPS");
     if (asked && std::string_view(asked) == "keep")
         return false;
     if (asked && std::string_view(asked) == "refuse")
         return true;
-    return protectsByDefault();
+    return unlessAsked == ProcessMemory::CoreDumps::refuse;
 }
 
 } // namespace
 
-void ProcessMemory::protect()
+void ProcessMemory::protect(CoreDumps unlessAsked)
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        if (!shouldProtect())
+    std::call_once(once, [unlessAsked] {
+        if (!shouldProtect(unlessAsked))
             return;
         std::string failures;
         const rlimit none {0, 0};

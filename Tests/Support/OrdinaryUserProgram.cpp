@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -39,7 +40,9 @@ OrdinaryUserProgram::OrdinaryUserProgram(const std::string& executable, const st
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("no home folder for the program");
     m_home = pattern;
-    if (geteuid() == 0 && chown(m_home.c_str(), m_user, m_user) != 0)
+    m_workingFolder = m_home / "work";
+    std::filesystem::create_directory(m_workingFolder);
+    if (geteuid() == 0 && (chown(m_home.c_str(), m_user, m_user) != 0 || chown(m_workingFolder.c_str(), m_user, m_user) != 0))
         throw std::runtime_error("the program's home folder cannot be given to its user");
 
     std::vector<std::string> argv {executable};
@@ -56,6 +59,7 @@ OrdinaryUserProgram::OrdinaryUserProgram(const std::string& executable, const st
         envPointers.push_back(variable.data());
     envPointers.push_back(nullptr);
     const std::string log = (m_home / "program.log").string();
+    const std::string workingFolder = m_workingFolder.string();
 
     // Its script goes through a socket, so that a program that died is a failed send, not SIGPIPE. The
     // child tells through `failure` which step failed; a successful exec closes it with nothing said.
@@ -79,9 +83,16 @@ OrdinaryUserProgram::OrdinaryUserProgram(const std::string& executable, const st
         const int logFile = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (logFile >= 0)
             dup2(logFile, STDERR_FILENO);
+        rlimit coreSize {};
+        if (getrlimit(RLIMIT_CORE, &coreSize) == 0) {
+            coreSize.rlim_cur = coreSize.rlim_max;
+            setrlimit(RLIMIT_CORE, &coreSize);
+        }
         if (dropsRoot && (setgroups(0, nullptr) != 0 || setresgid(unprivilegedUser, unprivilegedUser, unprivilegedUser) != 0
                           || setresuid(unprivilegedUser, unprivilegedUser, unprivilegedUser) != 0))
             fail(Step::becomeUser);
+        if (chdir(workingFolder.c_str()) != 0)
+            fail(Step::enterWorkingFolder);
         execve(argPointers[0], argPointers.data(), envPointers.data());
         fail(Step::start);
     }
@@ -107,12 +118,13 @@ OrdinaryUserProgram::OrdinaryUserProgram(const std::string& executable, const st
     const std::string cause = std::strerror(report[1]);
     if (static_cast<Step>(report[0]) == Step::becomeUser)
         m_unavailable = "this process cannot become the unprivileged user " + std::to_string(m_user) + " (" + cause + ")";
-    else if (dropsRoot && (report[1] == EACCES || report[1] == EPERM))
+    else if (static_cast<Step>(report[0]) == Step::start && dropsRoot && (report[1] == EACCES || report[1] == EPERM))
         m_unavailable = "the unprivileged user " + std::to_string(m_user) + " cannot start " + executable + " (" + cause
                         + "): build in a folder every user may enter";
     else {
+        const bool inFolder = static_cast<Step>(report[0]) == Step::enterWorkingFolder;
         stop();
-        throw std::runtime_error(executable + " could not be started: " + cause);
+        throw std::runtime_error(executable + " could not be started" + (inFolder ? " in its working folder: " : ": ") + cause);
     }
 }
 
@@ -136,13 +148,18 @@ void OrdinaryUserProgram::stop()
     std::filesystem::remove_all(m_home, ignored);
 }
 
-std::string OrdinaryUserProgram::screen()
+void OrdinaryUserProgram::send(const std::string& line)
 {
     if (m_unavailable)
         throw std::logic_error("the program did not start: " + *m_unavailable);
-    const std::string command = "screen\n";
-    if (send(m_in, command.data(), command.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(command.size()))
+    const std::string command = line + "\n";
+    if (::send(m_in, command.data(), command.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(command.size()))
         throw std::runtime_error("the program stopped reading its script; its log:\n" + fileText(m_home / "program.log"));
+}
+
+std::string OrdinaryUserProgram::screen()
+{
+    send("screen");
     for (;;) {
         if (m_buffer.rfind("--\n", 0) == 0) {
             m_buffer.erase(0, 3);
@@ -164,6 +181,19 @@ std::string OrdinaryUserProgram::screen()
                                      + fileText(m_home / "program.log"));
         m_buffer.append(bytes, static_cast<std::size_t>(count));
     }
+}
+
+int OrdinaryUserProgram::endWith(int signal)
+{
+    if (m_pid <= 0)
+        throw std::logic_error("the program is not running");
+    kill(m_pid, signal);
+    int status = 0;
+    while (waitpid(m_pid, &status, 0) < 0)
+        if (errno != EINTR)
+            throw std::runtime_error("the program's end cannot be waited for");
+    m_pid = -1;
+    return status;
 }
 
 std::string OrdinaryUserProgram::coreFileSizeLimit() const

@@ -11,7 +11,9 @@ namespace TestSupport {
 // A program started as an ordinary user, on a home folder of its own, driven through its scripted display
 // (its script on standard input, its frames on standard output). Where the tests run as root (as CI
 // does) it runs as the unprivileged user 65534 instead, so that what belongs to root and what to the
-// program's own user can be told apart. It is killed when the object goes.
+// program's own user can be told apart. It starts as from a shell that allows core files (its soft core
+// size limit raised to the hard one), in an empty working folder of its own, where a core file the
+// machine names relative to it is written. It is killed when the object goes.
 class OrdinaryUserProgram {
 public:
     OrdinaryUserProgram(const std::string& executable, const std::vector<std::string>& arguments, const std::vector<std::string>& environment);
@@ -24,8 +26,13 @@ public:
     const std::optional<std::string>& unavailable() const { return m_unavailable; }
     pid_t pid() const { return m_pid; }
     uid_t user() const { return m_user; }
+    // Sends a line of its script.
+    void send(const std::string& line);
     // Its frame as text, once it has shown one; throws with what it printed and logged when it ends first.
     std::string screen();
+    // Sends it the signal and waits until it ended; the answer is its wait status.
+    int endWith(int signal);
+    const std::filesystem::path& workingFolder() const { return m_workingFolder; }
 
     // What /proc says of the running process: its core file size limit ("soft hard", as the limits file
     // writes them) and the owner of its memory file.
@@ -33,10 +40,11 @@ public:
     uid_t memoryOwner() const;
 
 private:
-    enum class Step { becomeUser, start };
+    enum class Step { becomeUser, enterWorkingFolder, start };
     void stop();
 
     std::filesystem::path m_home;
+    std::filesystem::path m_workingFolder;
     uid_t m_user = 0;
     pid_t m_pid = -1;
     int m_in = -1;

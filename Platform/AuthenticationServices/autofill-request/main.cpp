@@ -155,7 +155,7 @@ void copyToClipboard(AutoFillService& service, const String& secret)
 int main(int argc, char** argv)
 {
     // The extension opens the vault in this process.
-    Foundation::ProcessMemory::protect();
+    Foundation::ProcessMemory::protect(Foundation::buildCoreDumps);
     AutoFillRequest request;
     try {
         request = AutoFillRequest::parse(std::vector<std::string>(argv + 1, argv + argc));
