@@ -43,6 +43,7 @@
 #include "Platform/UIKit/UIApplication.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Corvendale {
 
@@ -621,6 +622,8 @@ void SyncCoordinator::processRemotelyModified(const std::vector<std::shared_ptr<
     bool onboardingChanged = false;
     bool masterPasswordsOrVaultsChanged = false;
     std::vector<Foundation::String> changedNames;
+    // A first sync brings batches of thousands: each name is told from those before it by its hash.
+    std::unordered_set<Foundation::String> named;
     performInContext(context, [&] {
         // Consecutive records of a type go together, so that their objects are found in one fetch.
         auto unknown = Syncwright::SyncableType::processRemotelyModified(types, ckRecords, context);
@@ -636,8 +639,7 @@ void SyncCoordinator::processRemotelyModified(const std::vector<std::shared_ptr<
             masterPasswordsOrVaultsChanged =
                 masterPasswordsOrVaultsChanged || recordType == Shared::MasterPassword::entityName() || recordType == Shared::Vault::entityName();
             bool isAttachment = recordType == Shared::AttachmentObject::entityName();
-            if ((isAttachment || recordType == Shared::EntryObject::entityName())
-                && std::find(changedNames.begin(), changedNames.end(), name) == changedNames.end())
+            if ((isAttachment || recordType == Shared::EntryObject::entityName()) && named.insert(name).second)
                 changedNames.push_back(name);
             if (!isAttachment)
                 continue;
