@@ -178,6 +178,10 @@ struct ChangeBatch {
         std::int64_t changed = 0;
         std::uint64_t inode = 0;
         friend bool operator==(const FileStamp&, const FileStamp&) = default;
+        // Whether the file holds what it held, as far as its size, write time and inode tell. Its status
+        // time does not count: another installation keeping the file as a hard link changes it, and a
+        // rewrite in place that keeps the rest is caught by the digest of each text read.
+        bool isSameWriteAs(const FileStamp& other) const { return size == other.size && modified == other.modified && inode == other.inode; }
     };
     struct Source {
         std::string fileName;

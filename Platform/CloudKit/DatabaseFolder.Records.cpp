@@ -47,7 +47,7 @@ std::vector<ChangeBatch::Change::FieldChanges> DatabaseFolder::readSaves(const C
     auto stamp = opened.stamp();
     if (!stamp)
         throw changedSince(opened.isIrregular() ? "is not a regular file" : "is missing from the container");
-    if (*stamp == file.stamp) {
+    if (stamp->isSameWriteAs(file.stamp)) {
         // Unchanged since its checksum was checked: the texts are read alone.
         std::vector<std::size_t> order(saves.size());
         for (std::size_t index = 0; index < order.size(); ++index)

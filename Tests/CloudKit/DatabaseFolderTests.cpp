@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -283,4 +285,33 @@ TEST_F(DatabaseFolderTests, ASnapshotThatFailsPartWayLeavesTheBatchesAsTheyWere)
     auto fetched = fetchChanges(database(), zoneID, nullptr);
     ASSERT_TRUE(fetched.result->isSuccess());
     EXPECT_EQ(titles(fetched.changed), expected);
+}
+
+// Another installation keeps each batch it reads as a hard link, and a sync tool may set a file's mode:
+// either changes the file's status time but not a byte of it. A record read from such a file is read as
+// before, without reading the folder's batches again.
+TEST_F(DatabaseFolderTests, ABatchWhoseStatusAloneChangedIsNotReadAgain)
+{
+    ASSERT_TRUE(modify(database(), {entry("E0", zoneID, "first 0"), entry("E1", zoneID, "first 1")}).result->isSuccess());
+    auto name = batchSaving("E0");
+    ASSERT_FALSE(name.empty());
+    const std::map<std::string, std::string> expected {{"E0", "first 0"}, {"E1", "first 1"}};
+    EXPECT_EQ(titles(fetchChanges(database(), zoneID, nullptr).changed), expected);
+    const auto keptElsewhere = batchesFolder().parent_path() / "kept-elsewhere";
+    std::filesystem::create_directories(keptElsewhere);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes {
+        {"linked", [&] { std::filesystem::create_hard_link(batchesFolder() / name, keptElsewhere / name); }},
+        {"its mode set", [&] {
+             std::filesystem::permissions(batchesFolder() / name, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                          std::filesystem::perm_options::replace);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const auto read = DatabaseFolder::filesRead();
+        change();
+        EXPECT_EQ(titles(fetchChanges(database(), zoneID, nullptr).changed), expected);
+        EXPECT_EQ(titles(fetchChanges(database(), zoneID, nullptr).changed), expected);
+        EXPECT_EQ(DatabaseFolder::filesRead(), read);
+    }
 }
