@@ -358,7 +358,8 @@ void RecordStore::cryptorDidUpdateVaultKey()
         });
     }
     if (!m_cryptor->isUnlocked()) {
-        forgetCredentialList();
+        // The credential list stays, as the index does: its hosts are made from the summaries the index
+        // keeps, and an unlock with the same key reads the sites of only what changed meanwhile.
         // Rows read ahead for a password that opened nothing go; the index stays.
         std::shared_ptr<SummaryRows> readAhead;
         {
@@ -397,8 +398,8 @@ void RecordStore::cryptorDidUpdateVaultKey()
 
 void RecordStore::forgetCredentialList()
 {
-    // Its items' user names and sites go with the index; the next list is made whole. Off this thread:
-    // a list being made holds it.
+    // Its items' user names and sites go with the index's key; the next list is made whole. Off this
+    // thread: a list being made holds it.
     std::weak_ptr<RecordStore> weak = sharedSelf(this);
     Foundation::DispatchQueue::global()->async([weak] {
         if (auto self = weak.lock()) {
@@ -918,6 +919,8 @@ void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<
             // Only new and changed items' sites are read again.
             const bool keptIsWritten = self->m_credentialListWritten;
             bool changed = list.update(order->summaries);
+            logger().debug("The credential list read the sites of %d of %d items", static_cast<std::int64_t>(list.lastMade()),
+                           static_cast<std::int64_t>(order->summaries.size()));
             built = !keptIsWritten;
             // Most changes leave every item's sites, user name and place as they were (a title, a note, a
             // password): the list is the same, and writing a large vault's takes seconds. A list made

@@ -966,6 +966,41 @@ TEST_F(RecordStoreTests, TheCredentialListIsMadeAgainOnlyForChangedItems)
     EXPECT_TRUE(update()) << "opened anew";
 }
 
+// A lock keeps the credential list as it keeps the index: after an unlock with the same key the next list
+// reads the sites of only the items changed meanwhile.
+TEST_F(RecordStoreTests, ALockKeepsTheCredentialListForTheSameKey)
+{
+    auto key = Cryptor::Key::random();
+    vault->cryptor->unlock(key.copy());
+    auto addSite = [&](const char* title, const char* site) {
+        addEntry(*store, title, secret, [&](RecordStore::EditingContext& context, const Foundation::String& id) {
+            context.setText(site, SystemField::website, id);
+        });
+    };
+    addSite("Shop", "https://shop.example");
+    addSite("Forum", "https://forum.example");
+    addSite("Mail", "https://mail.example");
+    std::vector<std::string> reads;
+    Foundation::Logger::setCaptureSink([&](const Foundation::LogRecord& record) {
+        if (record.message.starts_with("The credential list read"))
+            reads.push_back(record.message);
+    });
+    auto update = [&] {
+        std::optional<Foundation::Result<void>> updated;
+        store->updateCredentialStore(
+            Basalwork::ResultHandler<Foundation::Result<void>>(Foundation::DispatchQueue::main(), [&](Foundation::Result<void> result) { updated = result; }));
+        EXPECT_TRUE(SharedTests::runMainLoopUntil([&] { return updated.has_value(); }));
+        return reads.empty() ? std::string() : reads.back();
+    };
+    EXPECT_EQ(update(), "The credential list read the sites of 3 of 3 items");
+    vault->cryptor->lock();
+    vault->cryptor->unlock(key.copy());
+    addSite("Bank", "https://bank.example");
+    EXPECT_EQ(update(), "The credential list read the sites of 1 of 4 items");
+    AuthenticationServices::ASCredentialIdentityStore identities(Global::App::appGroupIdentifier());
+    EXPECT_EQ(identities.credentialIdentities().size(), 4u);
+}
+
 namespace {
 
 // A vault long enough for the index to keep a sort's order for the next one, and what AutoFill lists of it.
