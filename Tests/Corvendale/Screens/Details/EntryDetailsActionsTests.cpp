@@ -142,6 +142,58 @@ TEST_F(EntryDetailsActionsTests, ChangesWhileViewingAreSavedAtOnceAndSynced)
     EXPECT_TRUE(coordinator->state().is<State::Viewing>());
 }
 
+// A field's or the one-time password's earlier value chosen while viewing becomes current at once, and
+// the other devices hear of it.
+TEST_F(EntryDetailsActionsTests, AnEarlierValueChosenWhileViewingIsStoredAndSynced)
+{
+    const String firstSecret("otpauth://totp/x?secret=JBSWY3DPEHPK3PXP");
+    Shared::Entry::Field::ID pin {};
+    auto mail = addItem("Mail", "", [&](auto& context, const String& id) {
+        auto section = context.insertSectionBelow(-1, Shared::Entry::Section::Template::blank, id);
+        pin = context.appendField(section, Category::pin, id);
+        context.setText("1234", pin, id);
+        context.setText(firstSecret, SystemID::totpSecretKey, id);
+    });
+    auto context = store->makeEditingContext();
+    context->setText("9876", pin, mail);
+    context->setText("otpauth://totp/y?secret=GEZDGNBVGY3TQOJQ", SystemID::totpSecretKey, mail);
+    context->save();
+    ASSERT_EQ(stored(mail).field(pin).history.size(), 1U);
+    ASSERT_EQ(stored(mail).totpSecretKeyHistory.size(), 1U);
+    view(mail);
+
+    const auto fieldHistory = stored(mail).field(pin).history.front().id;
+    coordinator->perform(Shared::MenuAction::previousFieldValueAction(pin, Category::pin, fieldHistory),
+                         MenuSource::previousFieldValue(pin, Category::pin, fieldHistory), nullptr);
+    EXPECT_EQ(stored(mail).field(pin).text, "1234");
+    EXPECT_EQ(coordinator->syncRequests, 1);
+
+    const auto secretHistory = stored(mail).totpSecretKeyHistory.front().id;
+    coordinator->perform(Shared::MenuAction::previousOneTimePasswordAction(secretHistory), MenuSource::previousTOTPSecretKey(secretHistory), nullptr);
+    EXPECT_EQ(stored(mail).totpSecretKey, firstSecret);
+    EXPECT_EQ(coordinator->syncRequests, 2);
+    EXPECT_EQ(stored(mail).field(pin).text, "1234") << "each restores only its own value";
+}
+
+// The username row's menu writes the default username from the edit, and puts it into the edit only.
+TEST_F(EntryDetailsActionsTests, TheDefaultUsernameIsTakenFromAndPutIntoTheEditOnly)
+{
+    auto mail = addItem("Mail", "one", [](auto& context, const String& id) { context.setText("alice", SystemID::username, id); });
+    preferences->setDefaultUsername(std::nullopt);
+    edit(mail);
+    const auto username = MenuSource::systemField(SystemID::username);
+    chooseInRowMenu(username, {"Set as Default Username"});
+    EXPECT_EQ(preferences->defaultUsername(), std::optional<String>("alice"));
+
+    preferences->setDefaultUsername(String("bob@home.example"));
+    driver.settle();
+    chooseInRowMenu(username, {"Use Default Username"});
+    driver.settle();
+    EXPECT_EQ(edited().username, "bob@home.example");
+    EXPECT_EQ(stored(mail).username, "alice") << "kept in the edit until Done";
+    preferences->setDefaultUsername(std::nullopt);
+}
+
 TEST_F(EntryDetailsActionsTests, DoneLeavesTheRearrangingUnsavedAndEndsAnEditBySaving)
 {
     auto mail = addItem("Mail", "one");
