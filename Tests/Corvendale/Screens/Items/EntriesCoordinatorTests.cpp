@@ -311,6 +311,66 @@ TEST_F(EntriesCoordinatorTests, ChangesRebuildTheListOnlyWhileUnlockedButAResetA
     EXPECT_EQ(shown(*coordinator).size(), 2u);
 }
 
+// Each swipe and each bulk control does what it names to the items it names, and nothing else.
+TEST_F(EntriesCoordinatorTests, EachSwipeAndBulkControlActsOnItsOwnItemsAsItsNameSays)
+{
+    auto a = addItem("Alpha");
+    auto b = addItem("Bravo");
+    preferences->setDuplicateConfirmation(Shared::Settings::Items::DuplicateConfirmation::disabled);
+    preferences->setArchiveConfirmation(Shared::Settings::Items::ArchiveConfirmation::disabled);
+    preferences->setMoveToTrashConfirmation(Shared::Settings::Items::MoveToTrashConfirmation::disabled);
+    auto coordinator = show();
+    auto& list = *coordinator->entriesVC();
+    const auto view = coordinator->view();
+    const auto aID = a.utf8();
+    using Swipe = void (Corvendale::EntriesCoordinator::*)(const String&, const std::shared_ptr<UIKit::UIView>&, Corvendale::EntriesCoordinator::SwipeCompletion,
+                                                          Shared::EntriesVC&);
+    const std::vector<std::pair<Swipe, std::string>> swipes {
+        {&Corvendale::EntriesCoordinator::didSwipeToFavorite, "isFavorite true " + aID},
+        {&Corvendale::EntriesCoordinator::didSwipeToUnfavorite, "isFavorite false " + aID},
+        {&Corvendale::EntriesCoordinator::didSwipeToArchive, "isArchived true " + aID},
+        {&Corvendale::EntriesCoordinator::didSwipeToUnarchive, "isArchived false " + aID},
+        {&Corvendale::EntriesCoordinator::didSwipeToMoveToTrash, "isTrashed true " + aID},
+        {&Corvendale::EntriesCoordinator::didSwipeToRestore, "isTrashed false " + aID},
+    };
+    for (const auto& [swipe, call] : swipes) {
+        SCOPED_TRACE(call);
+        delegate->calls.clear();
+        ((*coordinator).*swipe)(a, view, [](bool) {}, list);
+        driver.wait(0.3);
+        driver.settle();
+        EXPECT_EQ(delegate->calls, std::vector<std::string> {call});
+    }
+    delegate->calls.clear();
+    coordinator->didSwipeToDeletePermanently(a, view, [](bool) {}, list);
+    driver.wait(0.3);
+    EXPECT_TRUE(delegate->calls.empty()) << "a deletion always asks";
+    driver.chooseAlertAction("Delete Permanently");
+    driver.settle();
+    EXPECT_EQ(delegate->calls, std::vector<std::string> {"permanentlyDelete " + aID});
+
+    coordinator->didSelectSelect(list);
+    driver.settle();
+    list.select({a, b}, false);
+    driver.settle();
+    const auto both = aID + " " + b.utf8();
+    using Control = void (Corvendale::EntriesCoordinator::*)(const std::shared_ptr<UIKit::UIView>&, Shared::EntriesVC&);
+    const std::vector<std::pair<Control, std::string>> controls {
+        {&Corvendale::EntriesCoordinator::didSelectFavorite, "isFavorite true " + both},
+        {&Corvendale::EntriesCoordinator::didSelectUnfavorite, "isFavorite false " + both},
+        {&Corvendale::EntriesCoordinator::didSelectUnarchive, "isArchived false " + both},
+        {&Corvendale::EntriesCoordinator::didSelectRestore, "isTrashed false " + both},
+        {&Corvendale::EntriesCoordinator::didSelectArchive, "isArchived true " + both},
+    };
+    for (const auto& [control, call] : controls) {
+        SCOPED_TRACE(call);
+        delegate->calls.clear();
+        ((*coordinator).*control)(view, list);
+        driver.settle();
+        EXPECT_EQ(delegate->calls, std::vector<std::string> {call});
+    }
+}
+
 TEST_F(EntriesCoordinatorTests, ASwipedShareAsksFirstThenOffersTheItemsTexts)
 {
     auto id = addItem("Mail");
