@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <clocale>
 #include <condition_variable>
@@ -109,7 +110,7 @@ public:
     {
     }
 
-    // Everything the terminal has sent, on the main thread.
+    // Everything the terminal library has been given, on the main thread.
     void readInput() { TerminalInput::read(m_session, [this] { resize(); }); }
 
     void resize()
@@ -251,9 +252,9 @@ bool runScriptIfAsked(const std::shared_ptr<UIKit::UIWindowScene>& scene)
 }
 
 // Keys, the mouse and resizing, as the display reads them.
-void setUpInput()
+void setUpInput(TerminalInput& input)
 {
-    TerminalInput::setUp();
+    input.setUp();
     handle(SIGWINCH, resized, SA_RESTART);
 }
 
@@ -285,7 +286,9 @@ bool TerminalDisplay::run(std::shared_ptr<UIKit::UIWindowScene> scene)
         set_escdelay(25);
     // A terminal that cannot show the picture leaves everything as it was.
     const auto unusable = TerminalCapabilities::whyDisplayCannotShow(std::getenv("TERM"));
-    SCREEN* terminal = unusable ? nullptr : newterm(nullptr, stdout, stdin);
+    // The library reads what the terminal sends from the input's pipe, each sequence whole.
+    TerminalInput input;
+    SCREEN* terminal = unusable ? nullptr : newterm(nullptr, stdout, input.libraryInput());
     if (!terminal) {
         std::cerr << unusable.value_or("The terminal cannot be set up to show the program.") << '\n';
         close(wakePipe[0]);
@@ -299,7 +302,7 @@ bool TerminalDisplay::run(std::shared_ptr<UIKit::UIWindowScene> scene)
     for (int signal : terminationSignals)
         handle(signal, terminationRequested, SA_RESTART);
 
-    setUpInput();
+    setUpInput(input);
 
     // Colours where the terminal has them and the person did not turn them off (NO_COLOR); cells without
     // a colour keep the terminal's own.
@@ -313,15 +316,35 @@ bool TerminalDisplay::run(std::shared_ptr<UIKit::UIWindowScene> scene)
         }
     });
 
-    // A thread waits for input and hands it to the main loop, then waits until the main thread read it.
+    // A thread waits for what the terminal sends, passes it to the library and has the main loop read it,
+    // then waits until the main thread did. The start of a sequence waits for its rest only so long.
     std::mutex mutex;
     std::condition_variable consumed;
     bool pending = false;
     std::atomic<bool> stopping {false};
     std::thread reader([&] {
+        const auto handToMainLoop = [&] {
+            std::unique_lock lock(mutex);
+            pending = true;
+            Foundation::DispatchQueue::main()->async([&] {
+                if (activeDisplay)
+                    activeDisplay->readInput();
+                std::lock_guard done(mutex);
+                pending = false;
+                consumed.notify_one();
+            });
+            consumed.wait(lock, [&] { return !pending || stopping; });
+        };
         pollfd sources[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
         while (!stopping) {
-            if (poll(sources, 2, -1) <= 0)
+            const auto limit = input.waitLimit();
+            const int ready = poll(sources, 2, limit ? static_cast<int>(limit->count()) : -1);
+            if (ready == 0 && limit) {
+                input.timeOut();
+                handToMainLoop();
+                continue;
+            }
+            if (ready <= 0)
                 continue;
             char reason = 0;
             if (sources[1].revents & POLLIN) {
@@ -339,21 +362,17 @@ bool TerminalDisplay::run(std::shared_ptr<UIKit::UIWindowScene> scene)
                 });
             if (!(sources[0].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
-            if (sources[0].revents & (POLLHUP | POLLERR)) {
+            char bytes[4000];
+            const auto count = (sources[0].revents & POLLIN) ? read(STDIN_FILENO, bytes, sizeof bytes) : 0;
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0) {
                 // The terminal went away: nobody is left to use the program.
                 Foundation::DispatchQueue::main()->async([] { Foundation::RunLoop::main()->stop(); });
                 return;
             }
-            std::unique_lock lock(mutex);
-            pending = true;
-            Foundation::DispatchQueue::main()->async([&] {
-                if (activeDisplay)
-                    activeDisplay->readInput();
-                std::lock_guard done(mutex);
-                pending = false;
-                consumed.notify_one();
-            });
-            consumed.wait(lock, [&] { return !pending || stopping; });
+            input.take(std::string_view(bytes, static_cast<std::size_t>(count)));
+            handToMainLoop();
         }
     });
 

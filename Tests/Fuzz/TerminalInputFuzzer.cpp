@@ -25,11 +25,11 @@
 #include "Platform/UIKit/UIWindowScene.hpp"
 
 #include <curses.h>
-#include <fcntl.h>
 
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -90,44 +90,30 @@ protected:
     Form() = default;
 };
 
-int g_input = -1;
+Terminal::TerminalInput* g_input = nullptr;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     std::setlocale(LC_ALL, "C.UTF-8");
-    int ends[2];
-    if (::pipe(ends) != 0) {
-        std::perror("pipe");
-        std::abort();
-    }
-    ::fcntl(ends[1], F_SETFL, O_NONBLOCK);
-    ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
-    g_input = ends[1];
-    FILE* in = ::fdopen(ends[0], "r");
+    g_input = new Terminal::TerminalInput();
     FILE* out = std::fopen("/dev/null", "w");
-    if (!in || !out || !newterm("xterm-256color", out, in)) {
+    if (!out || !newterm("xterm-256color", out, g_input->libraryInput())) {
         std::fprintf(stderr, "The terminal library cannot be set up\n");
         std::abort();
     }
-    // Bytes are all there before they are read: no pause tells Escape alone from a sequence.
-    set_escdelay(0);
-    Terminal::TerminalInput::setUp();
+    g_input->setUp();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // What the pipe takes at once; the rest is left out rather than read while it is written.
+    // What the library's pipe takes at once, since it is read only after all is written.
     size = std::min<std::size_t>(size, 1 << 16);
-    while (size > 0) {
-        auto written = ::write(g_input, data, size);
-        if (written <= 0)
-            break;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
+    g_input->take(std::string_view(reinterpret_cast<const char*>(data), size));
+    // The input ends: nothing more comes, as when the wait for the rest of a sequence runs out.
+    g_input->timeOut();
     try {
         auto scene = make<UIWindowScene>();
         auto window = make<UIWindow>(scene);
