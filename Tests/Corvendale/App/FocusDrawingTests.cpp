@@ -20,6 +20,7 @@
 
 #include "Shared/Model/Entry.Category.hpp"
 #include "Shared/Model/Entry.SystemField.hpp"
+#include "Shared/Screens/EntriesVC.hpp"
 #include "Shared/Screens/FileURLInput.hpp"
 #include "Shared/Transfer/Exporter.App.hpp"
 #include "Shared/Transfer/Exporter.FileFormat.hpp"
@@ -307,7 +308,23 @@ TEST_F(EveryScreen, EveryStopTabReachesIsDrawnAsFocused)
         for (const auto& unseen : unseenStops())
             ADD_FAILURE() << screen << ": " << unseen;
     }
+    // An empty list: a search that finds nothing, typed into the search field, then no items at all.
     backToTheItem();
+    press("F", UIKit::UIKeyModifierFlags::command());
+    for (const char* letter : {"q", "x", "z"})
+        press(letter);
+    after(1);
+    EXPECT_TRUE(main()->entriesVC()->searchText() == String("qxz"));
+    for (const auto& unseen : unseenStops())
+        ADD_FAILURE() << "an empty item list: " << unseen;
+    main()->entriesVC()->setSearchText(String());
+    backToTheItem();
+    EXPECT_TRUE(terminal().driver().tap(String("Move to Trash")));
+    after(1);
+    terminal().driver().chooseAlertAction(String("Move to Trash"));
+    after(1);
+    for (const auto& unseen : unseenStops())
+        ADD_FAILURE() << "an empty item list with nothing shown: " << unseen;
 }
 
 // Whatever is chosen in an option list shows as chosen with the focus elsewhere, on every page that has
