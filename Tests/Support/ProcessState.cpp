@@ -16,9 +16,12 @@
 namespace TestSupport {
 namespace {
 
+int startedTests = 0;
+
 class ProcessStateReset : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override
     {
+        ++startedTests;
         // Only the date goes back: the uptime keeps going, so deadlines still pending stay in order.
         Foundation::Clock::useManual(referenceTestDate);
         Foundation::Locale::setCurrent(std::nullopt);
@@ -36,6 +39,11 @@ class ProcessStateReset : public testing::EmptyTestEventListener {
 };
 
 } // namespace
+
+int testsStartedInThisProcess()
+{
+    return startedTests;
+}
 
 void resetProcessStateBeforeEachTest()
 {

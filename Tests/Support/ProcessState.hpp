@@ -7,4 +7,8 @@ namespace TestSupport {
 // log's capture, the authenticator and the general pasteboard. The test main installs it.
 void resetProcessStateBeforeEachTest();
 
+// How many tests this process has started, the running one included: a test whose work needs a process
+// nobody else used yet can tell whether it has one.
+int testsStartedInThisProcess();
+
 } // namespace TestSupport

@@ -4,6 +4,7 @@
 #include "Tests/Shared/Syncwright/SyncwrightFixture.hpp"
 #include "Tests/Support/FreshProcess.hpp"
 #include "Tests/Support/Files.hpp"
+#include "Tests/Support/ProcessState.hpp"
 
 #include "Platform/CloudKit/DatabaseFolder.hpp"
 #include "Platform/Foundation/Codable.hpp"
@@ -180,14 +181,25 @@ private:
 };
 
 // The suites of separate installations. Their installations' processes are forked, since each runs a
-// closure of the test; so a test that finds threads started here by earlier tests runs in a new process.
+// closure of the test, and a fork starts from all this process holds: threads' locks, and the kits'
+// process-wide state (the device's identifier, the folders open, the count of files read) as earlier
+// tests left it. So a test runs in a new process unless this one runs one thread and ran only tests of
+// these suites before, which keep every installation's work in its own processes.
 class SeparateInstallationsFixture : public ContainerFixture {
 protected:
     void SetUp() override
     {
-        if (!TestSupport::runsOneThread() && TestSupport::ranInFreshProcess())
-            GTEST_SKIP() << "Ran in a process of its own: earlier tests started threads in this one";
+        const bool onlyThese = ++testsOfTheseSuites() == TestSupport::testsStartedInThisProcess();
+        if (!(onlyThese && TestSupport::runsOneThread()) && TestSupport::ranInFreshProcess())
+            GTEST_SKIP() << "Ran in a process of its own: earlier tests left threads or state in this one";
         ContainerFixture::SetUp();
+    }
+
+private:
+    static int& testsOfTheseSuites()
+    {
+        static int count = 0;
+        return count;
     }
 };
 
