@@ -9,13 +9,12 @@
 #include "Platform/Foundation/Bundle.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Tests/Support/ChildProcess.hpp"
 #include "Tests/Support/Files.hpp"
 #include "Tests/Support/MainLoop.hpp"
 
 #include <filesystem>
 #include <future>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace CloudKitTests;
 using Foundation::String;
@@ -132,27 +131,30 @@ TEST_F(CKContainerTests, ABatchOrSnapshotFromAnotherDeviceIsPushedOnTheMainQueue
     EXPECT_EQ(pushes.size(), 2u);
 }
 
+// An extension that queues a long-lived save of an item in a container's zone and tells its operation.
+const bool queuesALongLivedSave = TestSupport::ChildProcess::define("queueALongLivedSave", [](TestSupport::ProcessLine& parent, const std::vector<std::string>& arguments) {
+    auto folder = DatabaseFolder::open(arguments.at(0), "_localAccount");
+    auto operation = Foundation::make<CKModifyRecordsOperation>(std::vector {entry("E1", CKRecordZone::ID(arguments.at(1)), "Used today")}, std::nullopt);
+    operation->setSavePolicy(CKModifyRecordsOperation::RecordSavePolicy::changedKeys);
+    operation->configuration()->setIsLongLived(true);
+    LongLivedJournal::write(*folder, *operation);
+    parent.tell(operation->operationID().utf8());
+    return 0;
+});
+
 TEST_F(CKContainerTests, ALongLivedSaveOutlivesTheProcessThatAddedIt)
 {
     ASSERT_TRUE(modifyZones(database(), {zoneID}).isSuccess());
-    auto folder = DatabaseFolder::open(containerIdentifier, "_localAccount");
 
     // The extension queues the save and is ended before it runs.
-    auto operation = Foundation::make<CKModifyRecordsOperation>(std::vector {entry("E1", zoneID, "Used today")}, std::nullopt);
-    operation->setSavePolicy(CKModifyRecordsOperation::RecordSavePolicy::changedKeys);
-    operation->configuration()->setIsLongLived(true);
-    pid_t child = ::fork();
-    if (child == 0) {
-        LongLivedJournal::write(*folder, *operation);
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_EQ(longLivedOperationIDs(), std::vector<String> {operation->operationID()});
+    TestSupport::ChildProcess extension("queueALongLivedSave", {containerIdentifier, zoneID.zoneName().utf8()});
+    const String operationID(extension.hear());
+    ASSERT_EQ(extension.finish(), 0);
+    ASSERT_EQ(longLivedOperationIDs(), std::vector<String> {operationID});
 
     std::promise<std::shared_ptr<CKOperation>> kept;
     CKContainer::withIdentifier(containerIdentifier)->fetchLongLivedOperation(
-        operation->operationID(), [&](std::shared_ptr<CKOperation> found, Foundation::ErrorPtr) { kept.set_value(found); });
+        operationID, [&](std::shared_ptr<CKOperation> found, Foundation::ErrorPtr) { kept.set_value(found); });
     auto resumed = std::dynamic_pointer_cast<CKModifyRecordsOperation>(kept.get_future().get());
     ASSERT_TRUE(resumed);
     EXPECT_EQ(resumed->recordsToSave().at(0)->changedKeys().size(), 1u);

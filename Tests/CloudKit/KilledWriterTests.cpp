@@ -1,15 +1,13 @@
 #include "Tests/CloudKit/CloudKitFixture.hpp"
+#include "Tests/Support/ChildProcess.hpp"
 
 #include "Platform/CloudKit/AtomicFile.hpp"
 #include "Platform/CloudKit/ChangeBatch.hpp"
 #include "Platform/CloudKit/DatabaseFolder.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 
-#include <csignal>
-#include <poll.h>
 #include <random>
 #include <set>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace CloudKitTests;
@@ -22,16 +20,18 @@ constexpr std::size_t payloadSize = 40 * 1024;
 // Pieces, the flush and the rename of two batches.
 constexpr int stepsOfTwoBatches = 12;
 
-// Writes batches for ever; at step `stopAt` of its writing it tells the parent and waits to be killed.
-[[noreturn]] void writeBatches(DatabaseFolder& folder, const CKRecordZone::ID& zoneID, int pipe, int writer, int stopAt)
-{
+// Writes batches for ever into a container's zone; at step `stopAt` of its writing it tells its parent
+// and waits to be killed. Arguments: the container, the zone, the writer's number and `stopAt`.
+const bool writesBatches = TestSupport::ChildProcess::define("writeBatches", [](TestSupport::ProcessLine& parent, const std::vector<std::string>& arguments) -> int {
+    auto folder = DatabaseFolder::open(arguments.at(0), "_localAccount");
+    const CKRecordZone::ID zoneID(arguments.at(1));
+    const int writer = std::stoi(arguments.at(2));
+    const int stopAt = std::stoi(arguments.at(3));
     int steps = 0;
     AtomicFile::setProgressObserver([&] {
         if (++steps != stopAt)
             return;
-        char stopped = 1;
-        if (::write(pipe, &stopped, 1) != 1)
-            ::_exit(1);
+        parent.tell("stopped");
         ::pause();
     });
     for (int sequence = 0;; ++sequence) {
@@ -39,9 +39,9 @@ constexpr int stepsOfTwoBatches = 12;
         auto record = Foundation::make<CKRecord>("Entry", CKRecord::ID(name, zoneID));
         record->setObject(Data(std::vector<std::uint8_t>(payloadSize, static_cast<std::uint8_t>(sequence % 251))), "payload");
         record->setObject(std::int64_t(sequence % 251), "fill");
-        folder.modifyRecords({{record}, {}, DatabaseFolder::SavePolicy::allKeys, true, std::nullopt});
+        folder->modifyRecords({{record}, {}, DatabaseFolder::SavePolicy::allKeys, true, std::nullopt});
     }
-}
+});
 
 bool isWhole(const std::shared_ptr<CKRecord>& record)
 {
@@ -61,7 +61,6 @@ class KilledWriterTests : public CloudKitFixture { };
 TEST_F(KilledWriterTests, AWriterKilledMidBatchNeverLeavesAPartialBatch)
 {
     ASSERT_TRUE(modifyZones(database(), {zoneID}).isSuccess());
-    auto folder = DatabaseFolder::open(containerIdentifier, "_localAccount");
     std::mt19937 random(20260101);
     std::shared_ptr<CKServerChangeToken> token;
     std::size_t delivered = 0;
@@ -69,24 +68,10 @@ TEST_F(KilledWriterTests, AWriterKilledMidBatchNeverLeavesAPartialBatch)
 
     for (int writer = 0; writer < 100; ++writer) {
         int stopAt = std::uniform_int_distribution(1, stepsOfTwoBatches)(random);
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            writeBatches(*folder, zoneID, fds[1], writer, stopAt);
-        }
-        ::close(fds[1]);
-        // A child forked from this threaded process can block on a lock another thread held at the fork;
-        // killing it there is one more kill point, so the wait is bounded rather than required to succeed.
-        pollfd ready {fds[0], POLLIN, 0};
-        ::poll(&ready, 1, 30'000);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        ::close(fds[0]);
+        TestSupport::ChildProcess child("writeBatches", {containerIdentifier, zoneID.zoneName().utf8(), std::to_string(writer), std::to_string(stopAt)});
+        ASSERT_TRUE(child.started());
+        ASSERT_EQ(child.hear(), "stopped");
+        ASSERT_TRUE(child.kill());
 
         for (const auto& file : std::filesystem::directory_iterator(batchesFolder())) {
             auto name = file.path().filename().string();

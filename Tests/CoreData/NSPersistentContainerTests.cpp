@@ -1,4 +1,5 @@
 #include "Tests/CoreData/StoreFixture.hpp"
+#include "Tests/Support/ChildProcess.hpp"
 #include "Tests/Support/Files.hpp"
 #include "Tests/Support/TemporaryHome.hpp"
 
@@ -63,94 +64,85 @@ std::string rotMiddlePage(const std::string& path)
     return text;
 }
 
-// A child process; the parent talks to it through two pipes, one byte at a time.
-class Child {
-public:
-    explicit Child(const std::function<int(Child&)>& body)
-    {
-        if (pipe(m_toChild) != 0 || pipe(m_toParent) != 0)
-            throw std::runtime_error("no pipe");
-        std::fflush(nullptr);
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(m_toChild[1]);
-            close(m_toParent[0]);
-            int status = 1;
-            try {
-                status = body(*this);
-            } catch (const std::exception& error) {
-                std::fprintf(stderr, "child: %s\n", error.what());
-            }
-            _exit(status);
-        }
-        // With only the other side's ends open here, a child that ends early ends the parent's wait too.
-        close(m_toChild[0]);
-        close(m_toParent[1]);
-    }
-    ~Child()
-    {
-        close(m_toChild[1]);
-        close(m_toParent[0]);
-        if (m_pid > 0 && !m_finished)
-            finish();
-    }
-    void tellParent(char byte) { (void)!write(m_toParent[1], &byte, 1); }
-    char waitForParent()
-    {
-        char byte = 0;
-        (void)!read(m_toChild[0], &byte, 1);
-        return byte;
-    }
-    void tellChild(char byte) { (void)!write(m_toChild[1], &byte, 1); }
-    char waitForChild()
-    {
-        char byte = 0;
-        (void)!read(m_toParent[0], &byte, 1);
-        return byte;
-    }
-    bool hasFinished()
-    {
-        int status = 0;
-        if (!m_finished && waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_finished = true;
-            m_status = status;
-        }
-        return m_finished;
-    }
-    // The child's exit status.
-    int finish()
-    {
-        if (!m_finished) {
-            waitpid(m_pid, &m_status, 0);
-            m_finished = true;
-        }
-        return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
-    }
+// Other processes of the program, each started afresh. Their first argument is the store's path.
+using TestSupport::ChildProcess;
+using TestSupport::ProcessLine;
+using Arguments = std::vector<std::string>;
 
-private:
-    int m_toChild[2] {};
-    int m_toParent[2] {};
-    pid_t m_pid = -1;
-    bool m_finished = false;
-    int m_status = 0;
-};
-
-// Another process's connection that holds the store's write lock (and, exclusively, every lock) until told.
-int holdLock(Child& child, const std::string& path, bool exclusive)
-{
+// A connection that holds the store's write lock (and, exclusively, every lock) until told; its second
+// argument says whether it holds it exclusively.
+const bool holdsLock = ChildProcess::define("holdLock", [](ProcessLine& parent, const Arguments& arguments) {
+    const bool exclusive = arguments.at(1) == "exclusive";
     sqlite3* database = nullptr;
-    if (sqlite3_open(path.c_str(), &database) != SQLITE_OK)
+    if (sqlite3_open(arguments.at(0).c_str(), &database) != SQLITE_OK)
         return 2;
     if (exclusive && sqlite3_exec(database, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return 3;
     if (sqlite3_exec(database, "BEGIN EXCLUSIVE; INSERT INTO \"Vault\" (\"name\") VALUES ('held')", nullptr, nullptr, nullptr) != SQLITE_OK)
         return 4;
-    child.tellParent('L');
-    child.waitForParent();
+    parent.tell("L");
+    parent.hear();
     sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(database);
     return 0;
-}
+});
+
+// Saves one more item and stops with the store still open, as a process the system ends does.
+const bool endsWithTheStoreOpen = ChildProcess::define("endWithTheStoreOpen", [](ProcessLine&, const Arguments& arguments) {
+    auto container = makeContainer(arguments.at(0));
+    insertItem(*container->viewContext(), "Last", 400)->setValue(Data(std::vector<std::uint8_t>(500, 7)), "payload");
+    container->viewContext()->save();
+    container->persistentStoreCoordinator()->persistentStoreWillStop();
+    ::_exit(0);
+    return 0;
+});
+
+// Writes a row through SQLite and stops without closing the store, leaving its log.
+const bool stopsUncleanly = ChildProcess::define("stopAfterAWrite", [](ProcessLine&, const Arguments& arguments) {
+    sqlite3* database = nullptr;
+    sqlite3_open(arguments.at(0).c_str(), &database);
+    int result = sqlite3_exec(database, "INSERT INTO \"Vault\" (\"name\") VALUES ('last')", nullptr, nullptr, nullptr);
+    ::_exit(result == SQLITE_OK ? 0 : 1);
+    return 1;
+});
+
+// Once told, opens the store (making it when there is none) and saves an item numbered by its second
+// argument.
+const bool makesTheStore = ChildProcess::define("makeTheStore", [](ProcessLine& parent, const Arguments& arguments) {
+    parent.hear();
+    auto container = makeContainer(arguments.at(0));
+    insertItem(*container->viewContext(), "Made", std::stoi(arguments.at(1)));
+    container->viewContext()->save();
+    return 0;
+});
+
+// Opens the store without waiting for locks and, once told, saves an item: answers 7 when the save timed
+// out.
+const bool writesWhenTold = ChildProcess::define("writeWhenTold", [](ProcessLine& parent, const Arguments& arguments) {
+    auto other = makeContainer(arguments.at(0), 0);
+    parent.hear();
+    insertItem(*other->viewContext(), "Elsewhere");
+    try {
+        other->viewContext()->save();
+    } catch (const Foundation::Error& error) {
+        return error.code() == CoreDataError::persistentStoreTimeout ? 7 : 1;
+    }
+    return 0;
+});
+
+// Saves pairs of items, as many as its second argument says, telling once the store is open.
+const bool writesPairs = ChildProcess::define("writePairs", [](ProcessLine& parent, const Arguments& arguments) {
+    auto container = makeContainer(arguments.at(0));
+    auto& context = *container->viewContext();
+    parent.tell("S");
+    for (int i = 0; i < std::stoi(arguments.at(1)); ++i) {
+        // Each save writes a pair: a reader must never see one without the other.
+        insertItem(context, "Child", i);
+        insertItem(context, "Child", i);
+        context.save();
+    }
+    return 0;
+});
 
 } // namespace
 
@@ -400,14 +392,7 @@ TEST_F(ContainerTest, AStoreLeftWholeOpensWithoutACheckOfEveryPageAndTheFullChec
         fs::remove_all(fs::path(path).parent_path());
         fill(400);
         if (!closed) {
-            Child ending([&](Child&) {
-                auto container = makeContainer(path);
-                insertItem(*container->viewContext(), "Last", 400)->setValue(Data(std::vector<std::uint8_t>(500, 7)), "payload");
-                container->viewContext()->save();
-                container->persistentStoreCoordinator()->persistentStoreWillStop();
-                _exit(0);
-                return 0;
-            });
+            ChildProcess ending("endWithTheStoreOpen", {path});
             ASSERT_EQ(ending.finish(), 0);
             ASSERT_TRUE(fs::exists(path + "-wal"));
             EXPECT_EQ(fs::file_size(path + "-wal"), 0u);
@@ -449,13 +434,7 @@ TEST_F(ContainerTest, AnUncleanStopIsFollowedByACheckOfEveryPage)
         fs::remove_all(fs::path(path).parent_path());
         fill(400);
         // Its save touches none of the pages in the middle of the file, where the items are.
-        Child crashing([&](Child&) {
-            sqlite3* database = nullptr;
-            sqlite3_open(path.c_str(), &database);
-            int result = sqlite3_exec(database, "INSERT INTO \"Vault\" (\"name\") VALUES ('last')", nullptr, nullptr, nullptr);
-            _exit(result == SQLITE_OK ? 0 : 1);
-            return 1;
-        });
+        ChildProcess crashing("stopAfterAWrite", {path});
         ASSERT_EQ(crashing.finish(), 0);
         ASSERT_TRUE(fs::exists(path + "-wal"));
         ASSERT_GT(fs::file_size(path + "-wal"), 0u);
@@ -473,18 +452,11 @@ TEST_F(ContainerTest, ProcessesMakingANewStoreAtOnceShareOneWholeStore)
 {
     for (int round = 0; round < 4; ++round) {
         fs::remove_all(fs::path(path).parent_path());
-        std::vector<std::unique_ptr<Child>> children;
-        for (int i = 0; i < 3; ++i) {
-            children.push_back(std::make_unique<Child>([&](Child& child) {
-                child.waitForParent();
-                auto container = makeContainer(path);
-                insertItem(*container->viewContext(), "Made", i);
-                container->viewContext()->save();
-                return 0;
-            }));
-        }
+        std::vector<std::unique_ptr<ChildProcess>> children;
+        for (int i = 0; i < 3; ++i)
+            children.push_back(std::make_unique<ChildProcess>("makeTheStore", Arguments {path, std::to_string(i)}));
         for (auto& child : children)
-            child->tellChild('G');
+            child->tell("G");
         for (auto& child : children)
             EXPECT_EQ(child->finish(), 0);
         EXPECT_EQ(makeContainer(path)->viewContext()->count(itemsWhere(std::nullopt)), 3);
@@ -501,20 +473,10 @@ TEST_F(ContainerTest, AWriteTransactionKeepsOtherWritersOutUntilItEnds)
     auto& context = *container->viewContext();
     insertItem(context, "Counter", 0);
     context.save();
-    Child writer([&](Child& child) {
-        auto other = makeContainer(path, 0);
-        child.waitForParent();
-        insertItem(*other->viewContext(), "Elsewhere");
-        try {
-            other->viewContext()->save();
-        } catch (const Foundation::Error& error) {
-            return error.code() == CoreDataError::persistentStoreTimeout ? 7 : 1;
-        }
-        return 0;
-    });
+    ChildProcess writer("writeWhenTold", {path});
     context.performInWriteTransaction([&] {
         auto item = context.fetch(itemsWhere(std::nullopt)).front();
-        writer.tellChild('G');
+        writer.tell("G");
         EXPECT_EQ(writer.finish(), 7);
         item->setValue(std::int64_t(1), "count");
         context.save();
@@ -596,8 +558,8 @@ TEST_F(ContainerTest, AStoreLockedByAnotherProcessFailsClearlyAndLosesNothing)
     {
         auto container = makeContainer(path, 0);
         auto& context = *container->viewContext();
-        Child writer([&](Child& child) { return holdLock(child, path, false); });
-        ASSERT_EQ(writer.waitForChild(), 'L');
+        ChildProcess writer("holdLock", {path, "shared"});
+        ASSERT_EQ(writer.hear(), "L");
 
         // Readers still read while another process writes.
         EXPECT_EQ(context.count(itemsWhere(std::nullopt)), 1);
@@ -611,7 +573,7 @@ TEST_F(ContainerTest, AStoreLockedByAnotherProcessFailsClearlyAndLosesNothing)
         }
         EXPECT_TRUE(context.hasChanges());
 
-        writer.tellChild('R');
+        writer.tell("R");
         EXPECT_EQ(writer.finish(), 0);
         context.save();
         EXPECT_EQ(makeContainer(path)->viewContext()->count(itemsWhere(std::nullopt)), 2);
@@ -619,10 +581,10 @@ TEST_F(ContainerTest, AStoreLockedByAnotherProcessFailsClearlyAndLosesNothing)
     }
 
     // A process holding the store exclusively keeps others from even opening it.
-    Child exclusive([&](Child& child) { return holdLock(child, path, true); });
-    ASSERT_EQ(exclusive.waitForChild(), 'L');
+    ChildProcess exclusive("holdLock", {path, "exclusive"});
+    ASSERT_EQ(exclusive.hear(), "L");
     EXPECT_EQ(openingError(path, 0), CoreDataError::persistentStoreTimeout);
-    exclusive.tellChild('R');
+    exclusive.tell("R");
     EXPECT_EQ(exclusive.finish(), 0);
 }
 
@@ -630,19 +592,8 @@ TEST_F(ContainerTest, TwoProcessesShareOneStore)
 {
     constexpr int childSaves = 150;
     makeContainer(path);
-    Child writer([&](Child& child) {
-        auto container = makeContainer(path);
-        auto& context = *container->viewContext();
-        child.tellParent('S');
-        for (int i = 0; i < childSaves; ++i) {
-            // Each save writes a pair: a reader must never see one without the other.
-            insertItem(context, "Child", i);
-            insertItem(context, "Child", i);
-            context.save();
-        }
-        return 0;
-    });
-    ASSERT_EQ(writer.waitForChild(), 'S');
+    ChildProcess writer("writePairs", {path, std::to_string(childSaves)});
+    ASSERT_EQ(writer.hear(), "S");
 
     auto container = makeContainer(path);
     auto& context = *container->viewContext();

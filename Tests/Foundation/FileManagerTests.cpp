@@ -1,3 +1,4 @@
+#include "Tests/Support/ChildProcess.hpp"
 #include "Tests/Support/Files.hpp"
 #include "Tests/Support/TemporaryHome.hpp"
 
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Foundation;
@@ -404,18 +404,20 @@ TEST_F(DataFileTest, TemporaryNamesHaveOneLengthSoEveryNameCanBeWritten)
     EXPECT_EQ(readText(root() / longest), "x");
 }
 
+// A writer that begins an atomic write of a file and ends before it finishes.
+const bool startsAnAtomicWrite = TestSupport::ChildProcess::define("startAnAtomicWrite", [](TestSupport::ProcessLine&, const std::vector<std::string>& arguments) {
+    std::ofstream(FileIO::temporarySiblingPath(arguments.at(0))) << "half";
+    return 0;
+});
+
 TEST_F(DataFileTest, AnAtomicWriteRemovesWhatInterruptedWritesOfTheSameFileLeft)
 {
     const auto target = (root() / "store").string();
     const auto other = (root() / "other").string();
     // Writers that died half way, as a killed process leaves them.
     auto leftBehindByADeadWriter = [](const std::string& destination) {
-        auto child = ::fork();
-        if (child == 0) {
-            std::ofstream(FileIO::temporarySiblingPath(destination)) << "half";
-            ::_exit(0);
-        }
-        ::waitpid(child, nullptr, 0);
+        TestSupport::ChildProcess writer("startAnAtomicWrite", {destination});
+        ASSERT_EQ(writer.finish(), 0);
     };
     leftBehindByADeadWriter(target);
     leftBehindByADeadWriter(target);

@@ -1,3 +1,4 @@
+#include "Tests/Support/ChildProcess.hpp"
 #include "Tests/Support/FreshProcess.hpp"
 #include "Tests/Support/LayoutConflicts.hpp"
 #include "Tests/Support/ProcessState.hpp"
@@ -11,16 +12,20 @@
 
 // Every test process runs on the manual clock, with its home and XDG folders inside a temporary folder,
 // keeps the log off standard error unless CORVENDALE_LOG_LEVEL asks for it, puts what the process shares
-// back before every test, and fails a test whose screens make the layout refuse a constraint.
+// back before every test, and fails a test whose screens make the layout refuse a constraint. A child
+// process a test started (TestSupport::ChildProcess) runs its role on the manual clock in the test's home.
 int main(int argc, char** argv)
 {
+    Foundation::Clock::useManual(TestSupport::referenceTestDate);
+    if (!std::getenv("CORVENDALE_LOG_LEVEL"))
+        Foundation::Logger::setMinimumLevelForStandardError(std::nullopt);
+    // A test's child process keeps its parent's home.
+    if (auto status = TestSupport::ChildProcess::runRoleIfChild(argc, argv))
+        return *status;
     testing::InitGoogleTest(&argc, argv);
     if (auto status = TestSupport::runEachTestInItsOwnProcess(argc, argv))
         return *status;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Foundation::Clock::useManual(TestSupport::referenceTestDate);
-    if (!std::getenv("CORVENDALE_LOG_LEVEL"))
-        Foundation::Logger::setMinimumLevelForStandardError(std::nullopt);
     TestSupport::resetProcessStateBeforeEachTest();
     TestSupport::watchLayoutConflicts();
     TestSupport::TemporaryHome home;
