@@ -101,8 +101,10 @@ bool ranInFreshProcess()
         return false;
     const auto* test = testing::UnitTest::GetInstance()->current_test_info();
     const int status = runAlone({std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name(), "--gtest_also_run_disabled_tests"});
+    // A fatal failure, so that the test's body does not run here after all: a skip after a failure
+    // skips nothing.
     if (status != 0)
-        ADD_FAILURE() << "The test failed in a process of its own (status " << status << "); its output is above";
+        [&] { FAIL() << "The test failed in a process of its own (status " << status << "); its output is above"; }();
     return true;
 }
 
