@@ -294,6 +294,48 @@ TEST_F(EntryDetailsAttachments, AFilePickedOrDroppedOnAFieldBeingEditedBecomesIt
     fs::remove_all(report.parent_path());
 }
 
+// Clearing an attachment field takes the file out of the edit only: nothing while viewing, and the
+// stored item keeps it until Done.
+TEST_F(EntryDetailsAttachments, AClearedAttachmentLeavesOnlyTheEditAndOnlyItsOwnField)
+{
+    auto id = addItem("Files", "", [](auto& context, const String& id) {
+        context.insertSectionBelow(-1, Shared::EntrySectionTemplate::blank, id);
+        context.appendField(0, Category::text, id);
+        context.appendField(0, Category::text, id);
+    });
+    const auto first = MenuSource::customField({0, 0}, Category::attachment);
+    const auto second = MenuSource::customField({0, 1}, Category::attachment);
+    auto letter = writeFile("letter.txt", "Dear Sir");
+    auto report = writeFile("report.txt", "All well");
+    edit(id);
+    coordinator->didSelect(Foundation::URL::fileURLWithPath(String(letter.string())), first, table());
+    ASSERT_TRUE(waitUntil([&] { return edited().attachmentID({0, 0}).has_value(); }));
+    coordinator->didSelect(Foundation::URL::fileURLWithPath(String(report.string())), second, table());
+    ASSERT_TRUE(waitUntil([&] { return edited().attachmentID({0, 1}).has_value(); }));
+    driver.settle();
+    coordinator->didSelectDone(header());
+    driver.settle();
+    ASSERT_TRUE(stored(id).attachmentID({0, 1}));
+
+    view(id);
+    coordinator->didSelectClear(second, table());
+    driver.settle();
+    EXPECT_TRUE(stored(id).attachmentID({0, 1})) << "nothing is cleared while viewing";
+
+    edit(id);
+    coordinator->didSelectClear(second, table());
+    driver.settle();
+    EXPECT_FALSE(edited().attachmentID({0, 1}));
+    EXPECT_TRUE(edited().attachmentID({0, 0})) << "only the field cleared";
+    EXPECT_TRUE(stored(id).attachmentID({0, 1})) << "kept until Done";
+    coordinator->didSelectDone(header());
+    driver.settle();
+    EXPECT_FALSE(stored(id).attachmentID({0, 1}));
+    EXPECT_TRUE(store->attachment(id, {0, 0}));
+    fs::remove_all(letter.parent_path());
+    fs::remove_all(report.parent_path());
+}
+
 TEST_F(EntryDetailsAttachments, ADraggedAttachmentHandsOverItsFileOnlyWhenLoadedAndTakesItAwayAfterwards)
 {
     Shared::Entry::Field::ID field {};
