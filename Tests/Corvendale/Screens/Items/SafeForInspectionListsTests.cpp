@@ -1,6 +1,9 @@
 #include "Tests/Corvendale/App/MainCoordinatorFixture.hpp"
 
+#include "Corvendale/Screens/Items/EntriesCoordinator.FilterStore.hpp"
 #include "Corvendale/Screens/Items/EntrySelectionC.hpp"
+
+#include "Shared/Model/Entry.Filter.hpp"
 
 #include "Shared/Stores/PreferenceStore.hpp"
 
@@ -62,6 +65,29 @@ TEST_F(SafeForInspectionLists, OnlyTheSafeItemsAreListedSearchedAndPickedUntilTh
     unlockWith(CorvendaleTests::masterPassword);
     EXPECT_FALSE(CorvendaleTests::inMemoryDependencies().preferenceStore->isSafeForInspectionModeActivated());
     EXPECT_EQ(shown().size(), 2U) << "the master password brings back the rest";
+}
+
+// The safe-items filter means nothing while only safe items show: an unlock into the mode leaves it for
+// all items, and the next launch opens there too.
+TEST_F(SafeForInspectionLists, AnUnlockIntoTheModeLeavesTheSafeItemsFilterForAllItemsAndStoresIt)
+{
+    forum = add("Forum");
+    bank = add("Bank");
+    auto context = store->makeEditingContext();
+    context->setSafeForInspection(true, forum);
+    context->save();
+    store->setSafeForInspectionPassword(String("for the border"));
+    show();
+    const auto& list = coordinator->entriesCoordinator();
+    list->didSelectFilter(Shared::EntryFilter::safeForInspection());
+    settle();
+    ASSERT_EQ(list->selectedFilter(), Shared::EntryFilter::safeForInspection());
+
+    unlockWith("for the border");
+    EXPECT_EQ(list->selectedFilter(), Shared::EntryFilter::allItems());
+    EXPECT_EQ(shown(), std::vector<String> {forum});
+    Corvendale::EntriesCoordinatorFilterStore nextLaunch(Foundation::UserDefaults::standard());
+    EXPECT_EQ(nextLaunch.selectedFilter(), Shared::EntryFilter::allItems());
 }
 
 } // namespace
