@@ -5,6 +5,7 @@
 #include "Shared/Stores/UserNotificationStore.hpp"
 
 #include "Platform/AuthenticationServices/ASCredentialIdentityStore.hpp"
+#include "Platform/CloudKit/CKSimulation.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/ProcessInfo.hpp"
@@ -195,6 +196,26 @@ TEST_F(ExtensionTest, AnExtensionSwitchedOffIsAskedForNothing)
     auto request = Request::provide(forum);
     ASSERT_TRUE(request.waitForEnd());
     EXPECT_EQ(*request.outcome(), Context::Outcome(Context::CompletedWithPassword {{"alice", "forum-secret"}}));
+}
+
+// The use goes to the account on the way, but a cloud that refuses it, or no account at all, never
+// keeps the credential from the page.
+TEST_F(ExtensionTest, ACloudThatFailsTheUseStillHandsTheCredentialOver)
+{
+    auto forum = addLogin("Forum", "alice", "forum-secret", "forum.example");
+    CloudKit::CKSimulation::Failure failure;
+    failure.operation = CloudKit::CKSimulation::Operation::modifyRecords;
+    CloudKit::CKSimulation::injectFailure(failure);
+    auto refused = Request::provide(forum);
+    ASSERT_TRUE(refused.waitForEnd());
+    EXPECT_EQ(*refused.outcome(), Context::Outcome(Context::CompletedWithPassword {{"alice", "forum-secret"}}));
+    CloudKit::CKSimulation::removeInjectedFailures();
+    EXPECT_TRUE(services().recordStore->entry(forum)->serviceIdentifiers.front().lastUsedAt) << "the use stays recorded here";
+
+    CloudKit::CKSimulation::setAccount(std::nullopt);
+    auto signedOut = Request::provide(forum);
+    ASSERT_TRUE(signedOut.waitForEnd());
+    EXPECT_EQ(*signedOut.outcome(), Context::Outcome(Context::CompletedWithPassword {{"alice", "forum-secret"}}));
 }
 
 TEST_F(ExtensionTest, AnIdentityWithoutARecordIsNotFound)
