@@ -236,6 +236,23 @@ TEST_F(ExtensionTest, TwoSelectedItemsHandNothingOver)
     EXPECT_FALSE(request.outcome());
 }
 
+// Letters typed at the list point at the item they begin, and Return hands over that one.
+TEST_F(ExtensionTest, TypedLettersPointAtTheItemTheyBeginAndReturnHandsItOver)
+{
+    addLogin("Alpha Forum", "alice", "alpha-secret", "forum.example");
+    addLogin("Bravo Forum", "bob", "bravo-secret", "forum.example");
+    lock();
+    auto request = Request::list({"forum.example"});
+    request.enter(masterPassword);
+    ASSERT_EQ(request.shownItems().size(), 2U);
+    ASSERT_TRUE(request.entriesC()->isFirstResponder());
+    request.driver().type("br");
+    EXPECT_FALSE(request.outcome()) << "typing only points";
+    request.driver().press("Return");
+    ASSERT_TRUE(request.waitForEnd());
+    EXPECT_EQ(*request.outcome(), Context::Outcome(Context::CompletedWithPassword {{"bob", "bravo-secret"}}));
+}
+
 TEST_F(ExtensionTest, ArrowsBeforeTheListTakesTheKeyboardOnlyPoint)
 {
     addLogin("Forum", "alice", "forum-secret", "forum.example");
