@@ -30,20 +30,33 @@ std::string settledFilePath(const std::string& databasePath)
 
 namespace {
 
-// All that changes when a file is written, replaced or repaired, added to `text`; false when the file
-// cannot be looked at.
+// What changes when a file is written, replaced or repaired (its size, write time and inode), added to
+// `text`; false when the file cannot be looked at. Not its status time: another installation keeping the
+// file as a hard link, or a sync tool setting its mode, changes that and not a byte of it.
 bool appendStamp(std::string& text, const std::string& folder, std::string_view name)
 {
     struct stat info {};
     if (::stat((folder + "/").append(name).c_str(), &info) != 0)
         return false;
-    char stamp[128];
-    auto length = std::snprintf(stamp, sizeof stamp, "%lld %lld.%lld %lld.%lld %llu", static_cast<long long>(info.st_size),
+    char stamp[96];
+    auto length = std::snprintf(stamp, sizeof stamp, "%lld %lld.%lld %llu", static_cast<long long>(info.st_size),
                                 static_cast<long long>(info.st_mtim.tv_sec), static_cast<long long>(info.st_mtim.tv_nsec),
-                                static_cast<long long>(info.st_ctim.tv_sec), static_cast<long long>(info.st_ctim.tv_nsec),
                                 static_cast<unsigned long long>(info.st_ino));
     text.append(stamp, static_cast<std::size_t>(length));
     return true;
+}
+
+// A stamp as noted, in the form appendStamp writes. Notes of earlier versions also hold the status time
+// third of four; it is dropped, so an upgrade does not read the folder whole once more.
+std::string_view writeStampOf(std::string_view noted, std::string& scratch)
+{
+    auto first = noted.find(' ');
+    auto second = first == std::string_view::npos ? first : noted.find(' ', first + 1);
+    auto third = second == std::string_view::npos ? second : noted.find(' ', second + 1);
+    if (third == std::string_view::npos)
+        return noted;
+    scratch.assign(noted.substr(0, second)).append(noted.substr(third));
+    return scratch;
 }
 
 constexpr std::string_view covered = "covered";
@@ -107,6 +120,7 @@ std::optional<DatabaseFolder::DatabaseChanges> DatabaseFolder::unchangedSinceSet
     auto folder = batchesPath();
     auto listing = batchesListing(false, settled.size());
     std::string stamp;
+    std::string scratch;
     for (std::size_t start = 0; start < listing.size();) {
         auto end = listing.find('\0', start);
         auto name = std::string_view(listing).substr(start, end - start);
@@ -125,7 +139,7 @@ std::optional<DatabaseFolder::DatabaseChanges> DatabaseFolder::unchangedSinceSet
         if (found->second == covered)
             continue;
         stamp.clear();
-        if (!appendStamp(stamp, folder, name) || stamp != found->second)
+        if (!appendStamp(stamp, folder, name) || stamp != writeStampOf(found->second, scratch))
             return std::nullopt;
     }
     if (listed != noted.size())

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 
 #include <future>
+#include <sstream>
 
 namespace SyncwrightTests {
 
@@ -270,6 +271,54 @@ TEST_F(CompactionTests, AStartOverAnUnchangedFolderOpensNoFile)
     EXPECT_FALSE(damaged.upToDate);
     EXPECT_NE(damaged.description().find(newest), std::string::npos) << damaged.description();
     EXPECT_FALSE(start().upToDate);
+}
+
+// Another installation keeps each file it reads as a hard link and a sync tool may set a file's mode:
+// either changes the file's status time, not a byte of it, so a start still opens no file. A note an
+// earlier version wrote, which holds each file's status time as well, is taken as it stands.
+TEST_F(CompactionTests, AStartOverAFolderWhoseFilesWereOnlyLinkedOrSetInModeOpensNoFile)
+{
+    ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("a"), String("start")); it.add(String("b"), String("Bravo")); }).upToDate);
+    ASSERT_TRUE(edit(first, 3, "edit ").upToDate);
+    SyncTool::carry(first, second);
+    auto start = [&] { return second.sync([](Installation& it) { it.delegate->didCreateCustomRecordZone(); }); };
+    ASSERT_TRUE(start().upToDate);
+    ASSERT_EQ(start().filesRead, 0);
+
+    const auto kept = second.root() / "kept";
+    fs::create_directories(kept);
+    for (const auto& name : names(second))
+        fs::create_hard_link(second.batches() / name, kept / name);
+    auto linked = start();
+    EXPECT_TRUE(linked.upToDate) << linked.description();
+    EXPECT_EQ(linked.filesRead, 0);
+
+    fs::permissions(second.batches() / *names(second).begin(), fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    EXPECT_EQ(start().filesRead, 0);
+
+    // The earlier form: size, write time, status time, inode.
+    std::vector<fs::path> settled;
+    for (const auto& entry : fs::recursive_directory_iterator(second.root() / "state")) {
+        if (entry.path().parent_path().filename() == "Settled")
+            settled.push_back(entry.path());
+    }
+    ASSERT_EQ(settled.size(), 1u);
+    std::istringstream lines(TestSupport::readText(settled.front()));
+    std::string earlier;
+    std::getline(lines, earlier);
+    earlier.push_back('\n');
+    for (std::string line; std::getline(lines, line); earlier.append(line).push_back('\n')) {
+        auto beforeInode = line.find(' ', line.find(' ', line.find(' ') + 1) + 1);
+        if (line.ends_with(" covered"))
+            continue;
+        ASSERT_NE(beforeInode, std::string::npos) << line;
+        line.insert(beforeInode, " 1765700000.123456789");
+    }
+    TestSupport::writeText(settled.front(), earlier);
+    auto upgraded = start();
+    EXPECT_TRUE(upgraded.upToDate) << upgraded.description();
+    EXPECT_EQ(upgraded.filesRead, 0);
+    EXPECT_EQ(notes(upgraded), (Notes {{"a", "edit 2"}, {"b", "Bravo"}}));
 }
 
 } // namespace
