@@ -106,6 +106,13 @@ bool holdsTextInput(const UIView& view)
     return std::ranges::any_of(view.subviews(), [](const auto& subview) { return isTextInput(*subview) || holdsTextInput(*subview); });
 }
 
+// Off the path of Tab, though it takes the focus.
+bool isPassedOverByTab(const UIView& view)
+{
+    const auto* field = dynamic_cast<const UITextField*>(&view);
+    return field && field->isPassedOverByTab();
+}
+
 bool takesFocus(const std::shared_ptr<UIView>& view)
 {
     if (isTextInput(*view))
@@ -585,6 +592,7 @@ std::shared_ptr<UIView> UIInteractionDriver::focusableInRowsBeyondSight(const st
         // The accessory of the field the focus leaves is off its path there too.
         if (auto accessory = shownAccessory(focusedView()))
             std::erase_if(stops, [&accessory](const auto& stop) { return isInside(*stop, *accessory); });
+        std::erase_if(stops, [](const auto& stop) { return isPassedOverByTab(*stop); });
         if (!stops.empty())
             return forward ? stops.front() : stops.back();
     }
@@ -629,6 +637,10 @@ bool UIInteractionDriver::moveFocus(bool forward)
     } else if (!forward) {
         next = views.size() - 1;
     }
+    for (std::size_t skipped = 1; skipped < views.size() && isPassedOverByTab(*views[next]); ++skipped)
+        next = step(next);
+    if (isPassedOverByTab(*views[next]))
+        return false;
     // A table shows only some of its rows: the focus goes through the rows it can scroll to before it
     // leaves the table, and enters a table at its first row (last, going back).
     const bool wraps = here != views.end() && (forward ? next <= index : next >= index);
@@ -793,6 +805,20 @@ bool UIInteractionDriver::activateFocusedView()
     return tap(focused);
 }
 
+bool UIInteractionDriver::stepBesidePassedOverField(bool forward)
+{
+    auto current = focusedView();
+    if (!current || !isTextInput(*current))
+        return false;
+    const auto views = focusableViews();
+    const auto here = std::ranges::find(views, current);
+    if (here == views.end())
+        return false;
+    if (forward)
+        return isPassedOverByTab(*current) && here + 1 != views.end() && focus(*(here + 1));
+    return here != views.begin() && isPassedOverByTab(**(here - 1)) && focus(*(here - 1));
+}
+
 bool UIInteractionDriver::stepFocusedControl(int direction)
 {
     auto focused = focusedView();
@@ -901,7 +927,7 @@ bool UIInteractionDriver::pressNavigating(const Foundation::String& keyName, UIK
     if (name == "Escape")
         return cancelScreen();
     if (name == "Left" || name == "Right")
-        return stepFocusedControl(name == "Left" ? -1 : 1);
+        return stepBesidePassedOverField(name == "Right") || stepFocusedControl(name == "Left" ? -1 : 1);
     if (auto move = tableMove(name))
         return moveTableSelection(*move);
     return false;

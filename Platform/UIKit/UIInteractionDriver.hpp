@@ -67,7 +67,8 @@ public:
     // Tab and Shift-Tab: the next or previous view that takes the focus, around the screen. A control
     // around a text input (a bordered field) is no stop of its own: its input is. Tab from a text field
     // passes over its shown `inputAccessoryView` (controls that serve the field while it is edited), which
-    // lies off the path of typing: Down enters it.
+    // lies off the path of typing: Down enters it. Fields marked `isPassedOverByTab` are off the path
+    // too: Left reaches one from the field after it.
     bool moveFocus(bool forward);
     // A key as the keyboard gives it: Tab and Shift-Tab move the focus, Return presses a focused button
     // or switch, other keys go to the key window; a printable key (a space included) never acts on a
@@ -130,6 +131,8 @@ private:
                                                        bool forward) const;
     // The arrows in a focus group: the item before or after the focused one in reading order.
     bool moveFocusInGroup(bool forward);
+    // Left from a text input to the field Tab passes over just before it, Right from that field on.
+    bool stepBesidePassedOverField(bool forward);
     // The text input whose shown accessory holds the focus or which holds it itself, with the accessory.
     std::pair<std::shared_ptr<UIView>, std::shared_ptr<UIView>> accessoryAroundFocus() const;
     bool moveAroundAccessory(bool down);

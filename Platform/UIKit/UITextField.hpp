@@ -74,6 +74,10 @@ public:
     // keyboard's navigation treats them as the field's.
     std::shared_ptr<UIView> inputAccessoryView() const { return m_inputAccessoryView.lock(); }
     void setInputAccessoryView(const std::shared_ptr<UIView>& view) { m_inputAccessoryView = view; }
+    // A field that is rarely typed into beside fields that are (a label that names the value after it):
+    // Tab and Shift-Tab pass over it, Left reaches it from the field after it and Right goes back.
+    bool isPassedOverByTab() const { return m_isPassedOverByTab; }
+    void setIsPassedOverByTab(bool passedOver) { m_isPassedOverByTab = passedOver; }
 
     // firstRect(for:) of the range from the beginning to the end of the document, in the field's
     // coordinates, on the character grid; an empty text has no rectangle (the null rectangle).
@@ -135,6 +139,7 @@ private:
     bool m_isSecureTextEntry = false;
     std::weak_ptr<UITextFieldDelegate> m_delegate;
     std::weak_ptr<UIView> m_inputAccessoryView;
+    bool m_isPassedOverByTab = false;
 };
 
 } // namespace UIKit

@@ -216,8 +216,11 @@ void EntryDetailsTVCCell::configure(const EntryDetailsTVCRow& row, Handlers hand
     m_titleLabel->setText(row.title);
     Basalwork::setIsVisible(*m_valueLabel, showsValue);
     m_valueLabel->setText(row.displayedValue());
+    // Labels are off the way from one value to the next, so that values typed Tab after Tab never land
+    // in them: a section's heading or a field's title that holds text is reached by Left instead.
     if (auto* field = part(m_textField, isInput, &EntryDetailsTVCCell::makeTextField)) {
         field->setIsSecureTextEntry(row.isSecureInput);
+        field->setIsPassedOverByTab(row.kind == Kind::sectionHeader && !row.value.isEmpty());
         field->setPlaceholder(row.title);
         // Tags and AutoFill domains come back tidied ("a," as "a"): while they are typed, the same list
         // keeps what was typed.
@@ -227,6 +230,7 @@ void EntryDetailsTVCCell::configure(const EntryDetailsTVCRow& row, Handlers hand
             field->setText(row.value);
     }
     if (auto* field = part(m_customTitleField, isInput && row.titleSource, &EntryDetailsTVCCell::makeCustomTitleField)) {
+        field->setIsPassedOverByTab(!row.customTitle.isEmpty());
         field->setPlaceholder(row.title);
         if (field->text() != row.customTitle)
             field->setText(row.customTitle);

@@ -1012,3 +1012,49 @@ TEST_F(DrivenWindow, TabGoesFromFieldToFieldPastAFieldsAccessoryWhichDownEnters)
     ASSERT_TRUE(core.focus(secret));
     EXPECT_EQ(pressed("Tab"), site);
 }
+
+// A label typed beside its value (a field's title before it) is off the path from value to value: Tab
+// and Shift-Tab pass over it, so that values typed one Tab apart land in the values; Left reaches it
+// from its value and Right goes back. One with no text yet is a stop like any field.
+TEST_F(DrivenWindow, TabPassesOverLabelsThatLeftReachesFromTheirValues)
+{
+    auto page = make<UIViewController>();
+    window->setRootViewController(page);
+    window->makeKeyAndVisible();
+    auto title = make<UITextField>(CGRect {10, 10, 300, 30});
+    auto label = make<UITextField>(CGRect {10, 60, 100, 30});
+    label->setText(String("Card Number"));
+    label->setIsPassedOverByTab(true);
+    auto number = make<UITextField>(CGRect {120, 60, 200, 30});
+    auto unnamed = make<UITextField>(CGRect {10, 110, 100, 30});
+    auto value = make<UITextField>(CGRect {120, 110, 200, 30});
+    for (std::shared_ptr<UIView> each : std::initializer_list<std::shared_ptr<UIView>> {title, label, number, unnamed, value})
+        page->view()->addSubview(each);
+    window->layoutIfNeeded();
+    driver.settle();
+    auto& core = driver.core();
+    auto pressed = [&](const char* key, UIKeyModifierFlags modifiers = {}) {
+        core.pressNavigating(String(key), modifiers);
+        driver.settle();
+        return core.focusedView();
+    };
+
+    EXPECT_EQ(pressed("Tab"), title);
+    EXPECT_EQ(pressed("Tab"), number) << "past the label";
+    core.type("4111");
+    EXPECT_EQ(pressed("Tab"), unnamed) << "a label with no text is a stop";
+    EXPECT_EQ(pressed("Tab", UIKeyModifierFlags::shift()), number);
+    EXPECT_EQ(pressed("Tab", UIKeyModifierFlags::shift()), title) << "back past the label";
+    EXPECT_EQ(pressed("Tab", UIKeyModifierFlags::shift()), value) << "round the screen";
+    EXPECT_EQ(pressed("Tab"), title) << "round again, past nothing that is a stop";
+    EXPECT_EQ(pressed("Tab"), number);
+    EXPECT_EQ(pressed("Left"), label);
+    core.type(" 2");
+    EXPECT_EQ(pressed("Right"), number);
+    EXPECT_EQ(pressed("Left"), label);
+    EXPECT_EQ(pressed("Left"), label) << "nothing passed over before it";
+    EXPECT_EQ(pressed("Tab"), number);
+    EXPECT_EQ(label->text(), "Card Number 2");
+    EXPECT_EQ(number->text(), "4111");
+    EXPECT_EQ(title->text(), "");
+}

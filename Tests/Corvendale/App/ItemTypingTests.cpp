@@ -172,11 +172,11 @@ TEST_F(ItemTyping, TheGeneratorIsReachedByDownAndTypingThereChangesNothing)
     EXPECT_EQ(entry->password, String("S3cret-pass!")) << "nothing typed on the generator regenerated it";
 }
 
-// A card and an identity take the five values the same way: a person tabs from each value to the next
-// (a custom field's title comes before its value) and never lands in the PIN generator.
-TEST_F(ItemTyping, ACardAndAnIdentityTypedFieldAfterFieldKeepEveryValueTyped)
+// A card and an identity take the values the same way, one Tab from each to the next: the section's
+// heading and the fields' titles lie off that way, so that nothing typed lands in a label, and every
+// field keeps its title. Left reaches a field's title from its value, and Right goes back.
+TEST_F(ItemTyping, ACardAndAnIdentityTypedFieldAfterFieldKeepEveryValueAndTitle)
 {
-    // From one value of a section to the next: its title, then its value.
     newItem({String("Credit Card")});
     type("My Card");
     const std::vector<std::pair<std::string, std::string>> card {{"Cardholder Name", "Alice Example"},
@@ -188,15 +188,23 @@ TEST_F(ItemTyping, ACardAndAnIdentityTypedFieldAfterFieldKeepEveryValueTyped)
         const auto presses = tabTo(field);
         ASSERT_GT(presses, 0) << field << "\n" << terminal().frame().text();
         if (field != "Cardholder Name") {
-            EXPECT_EQ(presses, 2) << field;
+            EXPECT_EQ(presses, 1) << field;
         }
         type(value.c_str());
     }
+    press("Tab", UIKeyModifierFlags::shift());
+    EXPECT_EQ(typingIn(), "Security Code") << "Shift-Tab goes back value by value";
+    press("Left");
+    EXPECT_EQ(typingIn(), "Security Code (title)");
+    type(" 2");
+    press("Right");
+    EXPECT_EQ(typingIn(), "Security Code 2") << "its value, named by the new title";
     press("s", UIKeyModifierFlags::command());
     after(1);
     auto entry = saved("My Card");
     ASSERT_TRUE(entry) << terminal().frame().text();
     auto values = fields(*entry);
+    values["Security Code"] = values["Security Code 2"];
     for (const auto& [field, value] : card)
         EXPECT_EQ(values[field], value) << field;
 
@@ -207,8 +215,9 @@ TEST_F(ItemTyping, ACardAndAnIdentityTypedFieldAfterFieldKeepEveryValueTyped)
     for (const auto& [field, value] : identity) {
         const auto presses = tabTo(field);
         ASSERT_GT(presses, 0) << field << "\n" << terminal().frame().text();
-        if (field == "Notes" || field == "Email") {
-            EXPECT_EQ(presses, 2) << field;
+        // Sections end in their Add Field button, a stop of its own.
+        if (field == "Email") {
+            EXPECT_EQ(presses, 1) << field;
         }
         type(value.c_str());
     }

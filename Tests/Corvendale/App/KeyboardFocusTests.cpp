@@ -184,13 +184,18 @@ TEST_F(KeyboardFocus, EveryKindOfItemsEditorIsReachedWholeByTab)
         main->attemptPresentAddEntry(category, true);
         m_driver->wait(0.5);
         ASSERT_EQ(focusedName(), "Title") << "kind " << index;
-        // What the editor holds, in its order: each input (a custom field's title first) and each button.
+        // What the editor holds, in its order: each input and each button. A section's heading and a
+        // custom field's title that hold text are off the path from value to value (Left reaches them);
+        // an empty title comes before its value.
         std::vector<std::string> expected;
         for (const auto& section : details->entryDetailsVC()->entryDetailsTVC()->sections())
             for (const auto& row : section.rows) {
                 using Kind = Shared::EntryDetailsTVCRow::Kind;
-                if (row.isEditable && (row.kind == Kind::field || row.kind == Kind::sectionHeader)) {
-                    if (row.titleSource)
+                if (row.isEditable && row.kind == Kind::sectionHeader) {
+                    if (row.value.isEmpty())
+                        expected.push_back(row.title.utf8());
+                } else if (row.isEditable && row.kind == Kind::field) {
+                    if (row.titleSource && row.customTitle.isEmpty())
                         expected.push_back(row.title.utf8());
                     expected.push_back(row.title.utf8());
                 } else if (row.kind == Kind::button && row.isEnabled) {
