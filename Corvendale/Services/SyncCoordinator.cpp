@@ -59,6 +59,7 @@ constexpr double activationSyncInterval = 4 * 60 * 60;
 constexpr double failedSyncRetryInterval = 60;
 constexpr double credentialStoreDelayAfterUnlock = 2;
 constexpr double credentialStoreRetryInterval = 1;
+constexpr double readAheadDelayAfterUnlock = 1;
 constexpr Basalwork::SemanticVersion refetchVersion {3, 1, 0};
 
 std::vector<Foundation::String> recordNames(const std::vector<CloudKit::CKRecordID>& ids)
@@ -191,9 +192,12 @@ void SyncCoordinator::startObserving()
     // The credential list is read from the items, which only an open vault can give. It waits until the
     // unlocked window has its first list: reading every item beside that list's would delay it.
     observe(Shared::Cryptor::cryptorDidUpdateVaultKey(), [](SyncCoordinator& self) {
-        if (!self.m_recordStore->cryptor()->isUnlocked())
+        if (!self.m_recordStore->cryptor()->isUnlocked()) {
+            self.m_cloudKitRemote->stopReadingAhead();
             return;
+        }
         self.replaceCredentialStoreWhenNoSyncRuns(credentialStoreDelayAfterUnlock);
+        self.readContainerAheadOnceListed();
     });
 }
 
@@ -210,6 +214,18 @@ void SyncCoordinator::replaceCredentialStoreWhenNoSyncRuns(double delay)
             self->replaceCredentialStoreWhenNoSyncRuns(credentialStoreRetryInterval);
         else
             self->replaceCredentialStoreIfUnlocked();
+    });
+}
+
+void SyncCoordinator::readContainerAheadOnceListed()
+{
+    // A start over an unchanged container reads none of it, so the first change to come would read it
+    // whole. Read once the unlocked window has its first list, it costs nobody a wait.
+    std::weak_ptr<SyncCoordinator> weak = sharedSelf(this);
+    Basalwork::asyncAfter(*Foundation::DispatchQueue::main(), readAheadDelayAfterUnlock, [weak] {
+        auto self = weak.lock();
+        if (self && self->m_recordStore->cryptor()->isUnlocked())
+            self->m_cloudKitRemote->readAhead();
     });
 }
 

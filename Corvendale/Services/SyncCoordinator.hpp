@@ -162,6 +162,7 @@ private:
     void backgroundSyncTaskDidExpire(UIKit::UIBackgroundTaskIdentifier task);
     // The credential list, `delay` from now or once no sync runs when one runs then.
     void replaceCredentialStoreWhenNoSyncRuns(double delay);
+    void readContainerAheadOnceListed();
 
     std::shared_ptr<Foundation::NotificationCenter> m_notificationCenter;
     std::shared_ptr<Foundation::UserDefaults> m_userDefaults;

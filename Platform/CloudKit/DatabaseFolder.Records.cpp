@@ -213,7 +213,7 @@ std::vector<std::pair<CKRecordID, Foundation::Result<std::shared_ptr<CKRecord>>>
         // A batch went or changed since the round was made (compacted away, replaced by a sync tool): the
         // records are read again from the folder as it is now, when they are still as the round found
         // them. Otherwise the round is not delivered at all, so that its token is not taken.
-        std::lock_guard lock(m_mutex);
+        auto lock = use();
         refresh(false);
         std::vector<std::shared_ptr<const DatabaseState::Record>> current;
         current.reserve(round.changed.size());

@@ -22,6 +22,7 @@
 #include <malloc.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <thread>
 #include <zlib.h>
 #include <unistd.h>
 
@@ -238,7 +239,7 @@ std::vector<std::shared_ptr<ChangeBatch>> DatabaseFolder::readFiles(const std::v
     // Each file is read and decoded on its own: a first read of a folder of many goes on every core.
     std::vector<Foundation::ErrorPtr> errors(names.size());
     auto finder = [this](const std::string& asset) { return m_assets.named(asset); };
-    inParallel(names.size(), [&](std::size_t index) {
+    auto readOne = [&](std::size_t index) {
         if (!stamps[index])
             return;
         ++openedFiles;
@@ -252,7 +253,18 @@ std::vector<std::shared_ptr<ChangeBatch>> DatabaseFolder::readFiles(const std::v
             batch->source = std::make_shared<const ChangeBatch::Source>(ChangeBatch::Source {names[index], *stamps[index]});
             batches[index] = std::move(batch);
         });
-    });
+    };
+    if (m_readAheadStop) {
+        // Ahead of need: one file at a time on its own thread, never the cores the person's work needs,
+        // and ended between two as soon as anyone waits for the folder.
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            if (m_waitingForUse.load() > 0 || (*m_readAheadStop)())
+                throw ReadAheadEnded {};
+            readOne(index);
+        }
+    } else {
+        inParallel(names.size(), readOne);
+    }
     for (std::size_t index = 0; index < names.size(); ++index) {
         if (!stamps[index])
             continue;
@@ -262,6 +274,71 @@ std::vector<std::shared_ptr<ChangeBatch>> DatabaseFolder::readFiles(const std::v
             m_unreadable.erase(names[index]);
     }
     return batches;
+}
+
+std::unique_lock<std::mutex> DatabaseFolder::use()
+{
+    ++m_waitingForUse;
+    std::unique_lock lock(m_mutex);
+    --m_waitingForUse;
+    return lock;
+}
+
+bool DatabaseFolder::readAhead(const std::function<bool()>& stop)
+{
+    while (!stop()) {
+        std::unique_lock lock(m_mutex);
+        if (m_hasRead)
+            return true;
+        if (m_waitingForUse.load() > 0) {
+            // Whoever waits goes first; it may read the folder itself.
+            lock.unlock();
+            std::this_thread::yield();
+            continue;
+        }
+        m_readAheadStop = &stop;
+        try {
+            refresh(false);
+            m_readAheadStop = nullptr;
+            return true;
+        } catch (const ReadAheadEnded&) {
+            m_readAheadStop = nullptr;
+            forgetRead();
+        } catch (...) {
+            // The next fetch meets it, and says so.
+            m_readAheadStop = nullptr;
+            forgetRead();
+            return false;
+        }
+    }
+    return false;
+}
+
+void DatabaseFolder::forgetRead()
+{
+    m_hasRead = false;
+    m_batches.clear();
+    m_orderByFileName.clear();
+    m_unreadable.clear();
+    m_snapshots.clear();
+    m_base.reset();
+    m_baseState.clear();
+    m_verifiedCovered.clear();
+    m_removingListedCovered = false;
+    m_coveredSinceListed.clear();
+    m_notedBase.reset();
+    m_listing.clear();
+    m_listedWhole = false;
+    m_listedStamp.reset();
+    m_listedDevices.clear();
+    m_namedPastLargest.clear();
+    m_listedFiles.clear();
+    m_highestSequence.clear();
+    m_presentSequences.clear();
+    m_highestClock = 0;
+    m_lastApplied.reset();
+    m_operationIDs.clear();
+    m_state.clear();
 }
 
 bool DatabaseFolder::isCovered(const std::string& name) const
@@ -666,7 +743,7 @@ DatabaseFolder::ModifyOutcome DatabaseFolder::modifyRecords(const ModifyRequest&
         throw CKError(CKError::Code::limitExceeded,
                       "A request may hold at most " + std::to_string(maximumItemsPerRequest) + " records");
 
-    std::lock_guard lock(m_mutex);
+    auto lock = use();
     FolderLock writeLock(m_path);
     refresh(true);
     if (!m_sweptAfterDeadWriters) {
@@ -815,7 +892,7 @@ DatabaseFolder::ModifyOutcome DatabaseFolder::modifyRecords(const ModifyRequest&
 
 bool DatabaseFolder::hasPublished(const std::string& operationID)
 {
-    std::lock_guard lock(m_mutex);
+    auto lock = use();
     refresh(false);
     return m_operationIDs.contains(operationID);
 }
@@ -824,7 +901,7 @@ DatabaseFolder::ZoneOutcome DatabaseFolder::modifyZones(const std::vector<CKReco
                                                         const std::vector<CKRecordZoneID>& zonesToDelete,
                                                         const std::optional<CKSimulation::Failure>& zoneFailure)
 {
-    std::lock_guard lock(m_mutex);
+    auto lock = use();
     FolderLock writeLock(m_path);
     refresh(true);
 
@@ -866,7 +943,7 @@ std::vector<std::pair<CKRecordZoneID, Foundation::Result<std::shared_ptr<CKRecor
 DatabaseFolder::fetchZones(const std::optional<std::vector<CKRecordZoneID>>& zoneIDs, const std::optional<CKSimulation::Failure>& zoneFailure)
 {
     using Result = Foundation::Result<std::shared_ptr<CKRecordZone>>;
-    std::lock_guard lock(m_mutex);
+    auto lock = use();
     refresh(false);
     std::vector<CKRecordZoneID> wanted;
     if (zoneIDs) {
@@ -890,7 +967,7 @@ DatabaseFolder::fetchZones(const std::optional<std::vector<CKRecordZoneID>>& zon
 DatabaseFolder::ZoneChanges DatabaseFolder::fetchChanges(const CKRecordZoneID& zoneID, const std::shared_ptr<CKServerChangeToken>& since,
                                                          std::int64_t resultsLimit, bool fetchAllChanges)
 {
-    std::lock_guard lock(m_mutex);
+    auto lock = use();
     refresh(false);
 
     std::optional<ChangeTokenPayload> start;
@@ -1014,7 +1091,7 @@ DatabaseFolder::ZoneChanges DatabaseFolder::fetchChanges(const CKRecordZoneID& z
 
 DatabaseFolder::DatabaseChanges DatabaseFolder::fetchDatabaseChanges(const std::shared_ptr<CKServerChangeToken>& since)
 {
-    std::lock_guard lock(m_mutex);
+    auto lock = use();
     if (!m_hasRead) {
         if (auto unchanged = unchangedSinceSettled(since))
             return std::move(*unchanged);

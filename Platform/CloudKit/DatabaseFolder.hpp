@@ -10,7 +10,9 @@
 #include "Platform/CloudKit/FolderStamp.hpp"
 #include "Platform/Foundation/Result.hpp"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -131,6 +133,13 @@ public:
     // How many batch and snapshot files this process has opened, for tests of what a start reads.
     static std::size_t filesRead();
 
+    // Reads the folder whole ahead of the first change to come, when this process has not read it yet
+    // (a start over an unchanged folder reads nothing): that change then costs what it adds, not what
+    // the folder holds. Its files are read one at a time on the calling thread; between two, `stop`
+    // (a lock, a quit) or anyone waiting for the folder (a save, a sync) ends it, and what it read is
+    // forgotten. True when the folder is read (by this call or before).
+    bool readAhead(const std::function<bool()>& stop);
+
 private:
     // A database token is told from a zone's by the life it names, which no zone has.
     static constexpr const char* databaseTokenIncarnation = "database";
@@ -244,6 +253,14 @@ private:
     AssetFolder m_assets;
 
     std::mutex m_mutex;
+    // The folder's lock for a save, a fetch or a read of records: a read ahead holding it gives way.
+    std::unique_lock<std::mutex> use();
+    std::atomic<int> m_waitingForUse {0};
+    // While a read ahead holds the lock: what ends it. Its files are then read on its thread alone.
+    const std::function<bool()>* m_readAheadStop = nullptr;
+    struct ReadAheadEnded {};
+    // Back to what a process that never read the folder knows, after a read ahead that was ended.
+    void forgetRead();
     std::map<ChangeBatch::Order, std::shared_ptr<const ChangeBatch>> m_batches;
     std::map<std::string, ChangeBatch::Order, std::less<>> m_orderByFileName;
     // A file is read again once anything about it changed: a sync tool may repair it in place.

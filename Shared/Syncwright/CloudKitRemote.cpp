@@ -7,11 +7,16 @@
 #include "Platform/CloudKit/CKDatabase.hpp"
 #include "Platform/CloudKit/CKError.hpp"
 #include "Platform/CloudKit/CKModifyRecordZonesOperation.hpp"
+#include "Platform/CloudKit/DatabaseFolder.hpp"
 #include "Platform/CloudKit/NotificationNames.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace Syncwright {
 
@@ -19,6 +24,9 @@ namespace {
 
 constexpr const char* successfulSyncDateKey = "CloudKitRemote.mostRecentSuccessfulSyncDate";
 constexpr const char* completedFetchDateKey = "CloudKitRemote.mostRecentCompletedFetchDate";
+
+// A read ahead's thread's niceness: it yields to the person's work and to a build at its usual niceness.
+constexpr int readAheadNiceness = 10;
 
 const Foundation::Logger& log()
 {
@@ -55,6 +63,7 @@ void CloudKitRemote::initialize()
 
 CloudKitRemote::~CloudKitRemote()
 {
+    endReadingAhead();
     if (m_accountObserver)
         m_notificationCenter->removeObserver(m_accountObserver);
     // The last dates reach the defaults before the remote (or the process) is gone.
@@ -203,8 +212,58 @@ void CloudKitRemote::cancel()
         m_operation->cancel();
 }
 
+void CloudKitRemote::readAhead()
+{
+    std::lock_guard lock(m_readAheadMutex);
+    if (m_readAheadThread.joinable()) {
+        if (!*m_readAheadEnded)
+            return;
+        m_readAheadThread.join();
+    }
+    std::shared_ptr<CloudKit::DatabaseFolder> folder;
+    try {
+        folder = m_ckContainer->privateCloudDatabase()->folder();
+    } catch (...) {
+        // Nobody signed in: nothing to read.
+        return;
+    }
+    m_readAheadStopped = std::make_shared<std::atomic<bool>>(false);
+    m_readAheadEnded = std::make_shared<std::atomic<bool>>(false);
+    m_readAheadThread = std::thread([folder, stopped = m_readAheadStopped, ended = m_readAheadEnded] {
+        // Below the person's work and beside other programs' builds alike.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), readAheadNiceness);
+        try {
+            folder->readAhead([&] { return stopped->load(); });
+        } catch (...) {
+            log().error("Reading the container ahead failed: %{public}@", Foundation::currentError()->description());
+        }
+        *ended = true;
+    });
+}
+
+void CloudKitRemote::stopReadingAhead()
+{
+    std::lock_guard lock(m_readAheadMutex);
+    if (m_readAheadStopped)
+        *m_readAheadStopped = true;
+}
+
+void CloudKitRemote::endReadingAhead()
+{
+    std::thread thread;
+    {
+        std::lock_guard lock(m_readAheadMutex);
+        if (m_readAheadStopped)
+            *m_readAheadStopped = true;
+        thread = std::move(m_readAheadThread);
+    }
+    if (thread.joinable())
+        thread.join();
+}
+
 void CloudKitRemote::stop()
 {
+    endReadingAhead();
     std::unique_lock lock(m_mutex);
     if (m_operation)
         m_operation->cancel();

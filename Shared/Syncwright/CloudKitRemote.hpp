@@ -92,6 +92,12 @@ public:
     void stop();
     // Forgets the remote's own state: the dates of the last sync and fetch.
     void reset();
+    // Reads the container ahead of the next change on a thread of its own, at low priority, unless this
+    // process has read it already (a start over an unchanged container reads nothing): that change then
+    // costs what it brings. A save or a sync never waits for it; `stopReadingAhead` and `stop` end it.
+    void readAhead();
+    // Ends the read ahead soon, without waiting for it.
+    void stopReadingAhead();
     // Stops syncing, then deletes the custom zone with every record in it and forgets the change tokens
     // that described it; calls the completion on the queue.
     void deleteRemoteData(const std::shared_ptr<Foundation::DispatchQueue>& queue, std::function<void(const Foundation::Result<void>&)> completion);
@@ -137,6 +143,13 @@ private:
     std::vector<Request> m_waiting;
     Dates m_dates;
     std::atomic<bool> m_lastFetchLeftBatchesUnread = false;
+
+    // Ends and awaits the read ahead.
+    void endReadingAhead();
+    std::mutex m_readAheadMutex;
+    std::thread m_readAheadThread;
+    std::shared_ptr<std::atomic<bool>> m_readAheadStopped;
+    std::shared_ptr<std::atomic<bool>> m_readAheadEnded;
 };
 
 } // namespace Syncwright

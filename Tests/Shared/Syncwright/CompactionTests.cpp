@@ -1,6 +1,7 @@
 #include "Tests/Shared/Syncwright/SeparateInstallations.hpp"
 #include "Tests/Shared/Syncwright/SyncwrightFixture.hpp"
 
+#include "Platform/CloudKit/CKDatabase.hpp"
 #include "Platform/CloudKit/DatabaseFolder.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
@@ -319,6 +320,63 @@ TEST_F(CompactionTests, AStartOverAFolderWhoseFilesWereOnlyLinkedOrSetInModeOpen
     EXPECT_TRUE(upgraded.upToDate) << upgraded.description();
     EXPECT_EQ(upgraded.filesRead, 0);
     EXPECT_EQ(notes(upgraded), (Notes {{"a", "edit 2"}, {"b", "Bravo"}}));
+}
+
+// A start over an unchanged folder reads none of it; read ahead afterwards, the folder makes the next
+// change cost only the file it comes in. A read ahead ended between any two of its steps leaves the folder
+// as if unread: the sync after it reads it whole and misses nothing.
+TEST_F(CompactionTests, AFolderReadAheadReadsOnlyTheNextChangesFileAndOneEndedPartWayMissesNothing)
+{
+    ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("a"), String("start")); it.add(String("b"), String("Bravo")); }).upToDate);
+    ASSERT_TRUE(edit(first, 40, "edit ").upToDate);
+    ASSERT_FALSE(files(first, ".snapshot").empty());
+    ASSERT_TRUE(edit(first, 3, "later ", 0, "b").upToDate);
+    SyncTool::carry(first, second);
+    ASSERT_TRUE(second.sync([](Installation& it) { it.delegate->didCreateCustomRecordZone(); }).upToDate);
+    ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("c"), String("Charlie")); }).upToDate);
+    const Notes expected {{"a", "edit 39"}, {"b", "later 2"}, {"c", "Charlie"}};
+
+    auto ahead = second.run([&](Installation& it) {
+        it.delegate->didCreateCustomRecordZone();
+        it.sync();
+        if (CloudKit::DatabaseFolder::filesRead() != 0)
+            return Summary::throwing("the start read the unchanged folder");
+        if (!it.remote->ckContainer()->privateCloudDatabase()->folder()->readAhead([] { return false; }))
+            return Summary::throwing("the read ahead did not end");
+        const auto readAhead = CloudKit::DatabaseFolder::filesRead();
+        if (readAhead == 0)
+            return Summary::throwing("the read ahead read nothing");
+        SyncTool::carry(first, second);
+        it.sync();
+        auto summary = SeparateInstallation::summary(it);
+        summary.filesRead -= static_cast<std::int64_t>(readAhead);
+        return summary;
+    });
+    EXPECT_TRUE(ahead.upToDate) << ahead.description();
+    EXPECT_EQ(ahead.filesRead, 1);
+    EXPECT_EQ(notes(ahead), expected);
+
+    ASSERT_TRUE(first.sync([](Installation& it) { it.setText(String("a"), String("Alpha")); }).upToDate);
+    SyncTool::carry(first, second);
+    const Notes after {{"a", "Alpha"}, {"b", "later 2"}, {"c", "Charlie"}};
+    for (int steps = 0;; ++steps) {
+        SCOPED_TRACE(steps);
+        auto ended = second.run([&](Installation& it) {
+            int asked = 0;
+            bool whole = it.remote->ckContainer()->privateCloudDatabase()->folder()->readAhead([&] { return ++asked > steps; });
+            it.delegate->didCreateCustomRecordZone();
+            it.sync();
+            auto summary = SeparateInstallation::summary(it);
+            summary.status = whole ? "whole" : "ended";
+            return summary;
+        });
+        ASSERT_FALSE(ended.thrown) << ended.description();
+        EXPECT_TRUE(ended.upToDate) << ended.description();
+        EXPECT_EQ(notes(ended), after);
+        if (ended.status == "whole")
+            break;
+        ASSERT_LT(steps, 200) << "the read ahead never ends";
+    }
 }
 
 } // namespace
