@@ -16,6 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 namespace TestSupport {
 namespace {
 
@@ -215,6 +217,29 @@ uid_t OrdinaryUserProgram::memoryOwner() const
     if (stat(("/proc/" + std::to_string(m_pid) + "/mem").c_str(), &status) != 0)
         throw std::runtime_error("no memory file for the program");
     return status.st_uid;
+}
+
+void expectCoreFilesRefusedByDefaultOnlyInTheReleaseBuild(const std::string& releaseExecutable, const std::string& debugExecutable,
+                                                         const std::vector<std::string>& arguments)
+{
+    // A sanitized build would set a soft core size limit of 0 of its own: what is read here is the program's.
+    const std::string sanitizerKeepsCoreFiles = "ASAN_OPTIONS=disable_coredump=0";
+    OrdinaryUserProgram release(releaseExecutable, arguments, {sanitizerKeepsCoreFiles});
+    OrdinaryUserProgram releaseKeeping(releaseExecutable, arguments, {"CORVENDALE_CORE_DUMPS=keep", sanitizerKeepsCoreFiles});
+    OrdinaryUserProgram debug(debugExecutable, arguments, {sanitizerKeepsCoreFiles});
+    OrdinaryUserProgram debugRefusing(debugExecutable, arguments, {"CORVENDALE_CORE_DUMPS=refuse", sanitizerKeepsCoreFiles});
+    for (const auto* program : {&release, &releaseKeeping, &debug, &debugRefusing})
+        if (program->unavailable())
+            GTEST_SKIP() << "Not run: " << *program->unavailable();
+    for (auto* program : {&release, &releaseKeeping, &debug, &debugRefusing})
+        program->screen();
+
+    EXPECT_EQ(release.coreFileSizeLimit(), "0 0");
+    EXPECT_EQ(release.memoryOwner(), 0u);
+    EXPECT_EQ(releaseKeeping.memoryOwner(), releaseKeeping.user());
+    EXPECT_EQ(debug.memoryOwner(), debug.user());
+    EXPECT_EQ(debugRefusing.coreFileSizeLimit(), "0 0");
+    EXPECT_EQ(debugRefusing.memoryOwner(), 0u);
 }
 
 } // namespace TestSupport

@@ -53,4 +53,11 @@ private:
     std::optional<std::string> m_unavailable;
 };
 
+// Starts the executable built with the release default of core files and the same one built as a debug
+// build, each as it starts by default and with the setting that turns its default over, and expects each
+// to keep its memory from core files and from the other processes of its user exactly when it should: the
+// release build unless asked to keep core files, the debug build only when asked to refuse them.
+void expectCoreFilesRefusedByDefaultOnlyInTheReleaseBuild(const std::string& releaseExecutable, const std::string& debugExecutable,
+                                                         const std::vector<std::string>& arguments);
+
 } // namespace TestSupport

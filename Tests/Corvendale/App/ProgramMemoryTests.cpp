@@ -46,23 +46,7 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder)
 // only in that default.
 TEST(ProgramMemory, NoCoreFileAndNoOtherProcessOfTheUserReachesTheProgramsMemory)
 {
-    OrdinaryUserProgram release(CORVENDALE_RELEASE_CORE_DUMPS_EXECUTABLE, arguments, {sanitizerKeepsCoreFiles});
-    OrdinaryUserProgram releaseKeeping(CORVENDALE_RELEASE_CORE_DUMPS_EXECUTABLE, arguments,
-                                       {"CORVENDALE_CORE_DUMPS=keep", sanitizerKeepsCoreFiles});
-    OrdinaryUserProgram debug(CORVENDALE_EXECUTABLE, arguments, {sanitizerKeepsCoreFiles});
-    OrdinaryUserProgram debugRefusing(CORVENDALE_EXECUTABLE, arguments, {"CORVENDALE_CORE_DUMPS=refuse", sanitizerKeepsCoreFiles});
-    for (const auto* program : {&release, &releaseKeeping, &debug, &debugRefusing})
-        if (program->unavailable())
-            GTEST_SKIP() << "Not run: " << *program->unavailable();
-    for (auto* program : {&release, &releaseKeeping, &debug, &debugRefusing})
-        program->screen();
-
-    EXPECT_EQ(release.coreFileSizeLimit(), "0 0");
-    EXPECT_EQ(release.memoryOwner(), 0u);
-    EXPECT_EQ(releaseKeeping.memoryOwner(), releaseKeeping.user());
-    EXPECT_EQ(debug.memoryOwner(), debug.user());
-    EXPECT_EQ(debugRefusing.coreFileSizeLimit(), "0 0");
-    EXPECT_EQ(debugRefusing.memoryOwner(), 0u);
+    TestSupport::expectCoreFilesRefusedByDefaultOnlyInTheReleaseBuild(CORVENDALE_RELEASE_CORE_DUMPS_EXECUTABLE, CORVENDALE_EXECUTABLE, arguments);
 }
 
 // The release program crashes while the master password it was typed is in its memory: the machine
