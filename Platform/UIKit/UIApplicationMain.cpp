@@ -95,6 +95,13 @@ int UIApplicationMain(int argc, char** argv, const std::optional<Foundation::Str
         loop();
     else if (!UIApplication::shared()->isTerminating())
         Foundation::RunLoop::main()->run();
+    // A display that went away (its terminal closed, its script ended) ends the program as a quit does:
+    // without the delegate's termination the pasteboard keeps a copied secret and the store is left as
+    // after a crash, so that the next launch checks every page of it.
+    if (!UIApplication::shared()->isTerminating()) {
+        UIApplication::shared()->terminate();
+        Foundation::RunLoop::main()->runUntilIdle();
+    }
     // What the static objects' destructors free, work still in flight may use.
     Foundation::RunLoop::main()->endBackgroundWorkBeforeExit(0);
     return 0;

@@ -330,6 +330,19 @@ TEST_F(UIApplicationTests, UIApplicationMainMakesTheRegisteredDelegateAndReturns
                                                    "loop", "will terminate", "disconnect"}));
 }
 
+// A display gone (a terminal closed, a script ended) stops the loop without a quit: the program still
+// ends through the delegate's termination, once.
+TEST_F(UIApplicationTests, UIApplicationMainTerminatesWhenTheLoopEndsWithoutAQuit)
+{
+    setUIApplicationMainLoop([] { events().push_back("loop"); });
+    char name[] = "Corvendale";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(UIApplicationMain(1, argv, std::nullopt, Foundation::String("RecordingApplicationDelegate")), 0);
+    setUIApplicationMainLoop(nullptr);
+    EXPECT_EQ(events(), (std::vector<std::string> {"launched", "connect Default Configuration", "scene foreground", "scene active",
+                                                   "loop", "will terminate", "disconnect"}));
+}
+
 TEST_F(UIApplicationTests, AnUnknownDelegateClassStopsTheProgram)
 {
     char name[] = "Corvendale";
