@@ -184,7 +184,7 @@ public:
     Ending quit()
     {
         auto start = Clock::now();
-        send("key q control");
+        send("key q command");
         close(m_in);
         m_in = -1;
         int status = 0;
