@@ -52,7 +52,7 @@ case "$shown" in
   "Never shown:"*|*"Is Locked"*) fail "the first sync of $items items ended before it showed; raise QUIT_WHILE_SYNCING_ITEMS" ;;
 esac
 started=$(date +%s%N)
-send "key q control"
+send "key q command"
 eval "exec ${PROGRAM[1]}>&-"
 wait "$PROGRAM_PID"
 status=$?
@@ -68,7 +68,7 @@ launch
 wait_for "Is Locked" 300
 send "type $master" "key Return"
 wait_for "Aardvark" 120
-send "key q control"
+send "key q command"
 eval "exec ${PROGRAM[1]}>&-"
 wait "$PROGRAM_PID" || fail "the second launch did not end well"
 count=$("$bench" --count "$work/third" 2>/dev/null) || fail "the vault could not be counted"
