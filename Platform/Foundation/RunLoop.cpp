@@ -143,8 +143,10 @@ bool RunLoop::runUntilBackgroundWorkEnds(double realSeconds)
 
 void RunLoop::endBackgroundWorkBeforeExit(int status, double realSeconds)
 {
-    if (runUntilBackgroundWorkEnds(realSeconds))
+    if (runUntilBackgroundWorkEnds(realSeconds)) {
+        WorkerPool::shared().keepWorkersUntilExit();
         return;
+    }
     static const Logger logger("Foundation", "RunLoop");
     logger.error("Work on the queues still ran %{public}@ ms after the main loop ended: the program ends without it",
                  std::to_string(static_cast<int>(realSeconds * 1000)));

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Foundation {
 namespace {
@@ -26,6 +28,11 @@ struct WorkerPool::State {
     std::size_t blockedThreads = 0;
     std::size_t peakThreads = 0;
     double idleTimeout = 5;
+    // Set for the rest of the process by `keepWorkersUntilExit`.
+    bool keepingWorkers = false;
+    std::map<std::thread::id, std::thread> workers;
+    // Workers that returned from their loop: joined when the next one starts, or before the process exits.
+    std::vector<std::thread> retired;
     const std::size_t activeLimit = std::max(2u, std::thread::hardware_concurrency());
 
     // Workers that would take work now: neither idle nor waiting for other work.
@@ -63,6 +70,13 @@ std::size_t WorkerPool::threadCount() const
     auto& s = state();
     std::lock_guard lock(s.mutex);
     return s.threads;
+}
+
+std::size_t WorkerPool::retiredThreadCount() const
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.retired.size();
 }
 
 std::size_t WorkerPool::peakThreadCount() const
@@ -110,6 +124,19 @@ bool WorkerPool::waitUntilIdle(double realSeconds) const
     return s.threadsChanged.wait_for(lock, Seconds(realSeconds), [&] { return s.tasks.empty() && s.threads == s.idleThreads; });
 }
 
+void WorkerPool::keepWorkersUntilExit()
+{
+    auto& s = state();
+    std::vector<std::thread> retired;
+    {
+        std::lock_guard lock(s.mutex);
+        s.keepingWorkers = true;
+        retired.swap(s.retired);
+    }
+    for (auto& thread : retired)
+        thread.join();
+}
+
 void WorkerPool::submit(std::function<void()> task)
 {
     auto& s = state();
@@ -129,7 +156,24 @@ void WorkerPool::startWorker()
     auto& s = state();
     ++s.threads;
     s.peakThreads = std::max(s.peakThreads, s.threads);
-    std::thread([this] { workerLoop(); }).detach();
+    // A retired worker has let go of the lock by the time another thread holds it: it is about to end.
+    for (auto& thread : s.retired)
+        thread.join();
+    s.retired.clear();
+    std::thread worker([this] { workerLoop(); });
+    const auto id = worker.get_id();
+    s.workers.emplace(id, std::move(worker));
+}
+
+// Called with the state locked, as the worker's last step before it returns.
+void WorkerPool::retire()
+{
+    auto& s = state();
+    --s.threads;
+    auto node = s.workers.extract(std::this_thread::get_id());
+    if (!node.empty())
+        s.retired.push_back(std::move(node.mapped()));
+    s.threadsChanged.notify_all();
 }
 
 void WorkerPool::workerLoop()
@@ -145,15 +189,17 @@ void WorkerPool::workerLoop()
             while (!s.canTakeTask()) {
                 auto retireAt = idleSince + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                 Seconds(s.idleTimeout));
-                if (std::chrono::steady_clock::now() >= retireAt)
+                if (s.keepingWorkers)
+                    s.available.wait(lock);
+                else if (std::chrono::steady_clock::now() >= retireAt)
                     break;
-                s.available.wait_until(lock, retireAt);
+                else
+                    s.available.wait_until(lock, retireAt);
             }
             bool canTake = s.canTakeTask();
             --s.idleThreads;
             if (!canTake) {
-                --s.threads;
-                s.threadsChanged.notify_all();
+                retire();
                 return;
             }
         }
@@ -165,9 +211,8 @@ void WorkerPool::workerLoop()
         lock.lock();
         // Workers that waited for other work run again when it arrives, which can leave more runners than
         // the limit: the first to finish steps down.
-        if (s.runnable() > s.activeLimit) {
-            --s.threads;
-            s.threadsChanged.notify_all();
+        if (s.runnable() > s.activeLimit && !s.keepingWorkers) {
+            retire();
             return;
         }
     }

@@ -30,6 +30,12 @@ public:
     // Waits for at most `realSeconds` until no task is queued and every worker is idle; false when time
     // ran out. A worker waiting for other work counts as busy.
     bool waitUntilIdle(double realSeconds) const;
+    // For a process about to exit: from now on no worker retires, and every one that had retired has
+    // ended. Threads that end while the process exits race the leak checker, which stops every thread
+    // of the process to read its memory.
+    void keepWorkersUntilExit();
+    // Threads of the pool that have retired but not yet been joined.
+    std::size_t retiredThreadCount() const;
 
     // Marks the calling thread, when it is a worker, as waiting for other work while the scope lasts,
     // so that the pool may start a worker in its place.
@@ -48,6 +54,7 @@ private:
     WorkerPool() = default;
     void startWorker();
     void workerLoop();
+    void retire();
     struct State;
     State& state() const;
 };

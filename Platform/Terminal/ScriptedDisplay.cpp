@@ -29,7 +29,7 @@ public:
         if (&script != &std::cin)
             return;
         m_pending = std::make_shared<Pending>();
-        std::thread([pending = m_pending] {
+        m_reader = std::thread([pending = m_pending] {
             for (std::string line; std::getline(std::cin, line);) {
                 std::lock_guard lock(pending->mutex);
                 pending->lines.push_back(std::move(line));
@@ -38,8 +38,27 @@ public:
             std::lock_guard lock(pending->mutex);
             pending->ended = true;
             pending->arrived.notify_one();
-        }).detach();
+        });
     }
+
+    // A reader that saw the script end is about to end, and is waited for: the display's end may be the
+    // process's, whose leak checker must meet no thread ending. One still waiting for a line waits on.
+    ~ScriptLines()
+    {
+        if (!m_reader.joinable())
+            return;
+        bool ended = false;
+        {
+            std::lock_guard lock(m_pending->mutex);
+            ended = m_pending->ended;
+        }
+        if (ended)
+            m_reader.join();
+        else
+            m_reader.detach();
+    }
+    ScriptLines(const ScriptLines&) = delete;
+    ScriptLines& operator=(const ScriptLines&) = delete;
 
     // The next line, turning the loop while it has not come; nothing once the script has ended.
     std::optional<std::string> next(Foundation::RunLoop& loop)
@@ -71,6 +90,7 @@ private:
     };
     std::istream& m_script;
     std::shared_ptr<Pending> m_pending;
+    std::thread m_reader;
 };
 
 } // namespace

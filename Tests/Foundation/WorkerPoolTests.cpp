@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -193,4 +194,64 @@ TEST(WorkerPool, IsIdleOnlyOnceNoTaskIsQueuedOrRunningNorWaitingForOtherWork)
     EXPECT_FALSE(pool.waitUntilIdle(0));
     semaphore->signal();
     EXPECT_TRUE(pool.waitUntilIdle(30));
+}
+
+namespace {
+
+std::size_t threadsOfThisProcess()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// Runs two blocks at once, so that at least two workers start, and waits until both ended.
+void runTwoBlocksAtOnce()
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int started = 0;
+    int finished = 0;
+    for (int block = 0; block < 2; ++block) {
+        WorkerPool::shared().submit([&] {
+            std::unique_lock lock(mutex);
+            ++started;
+            changed.notify_all();
+            changed.wait(lock, [&] { return started == 2; });
+            ++finished;
+            changed.notify_all();
+        });
+    }
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return finished == 2; });
+}
+
+} // namespace
+
+// The leak checker stops every thread of an exiting process to read its memory, and a thread that ends
+// meanwhile can crash it. A process on its way out keeps its workers, and those that had retired have
+// ended before the exit goes on.
+TEST(WorkerPoolDeathTest, NoWorkerEndsWhileTheProcessExits)
+{
+    EXPECT_EXIT(
+        {
+            auto& pool = WorkerPool::shared();
+            const auto before = threadsOfThisProcess();
+            pool.setIdleTimeout(0);
+            runTwoBlocksAtOnce();
+            if (!pool.waitForThreadCount(0, 30))
+                std::exit(3);
+            pool.keepWorkersUntilExit();
+            if (pool.retiredThreadCount() != 0 || threadsOfThisProcess() != before)
+                std::exit(4); // a retired worker may still be ending
+            runTwoBlocksAtOnce();
+            if (!pool.waitUntilIdle(30))
+                std::exit(5);
+            // Idle for longer than the timeout of zero, yet still there.
+            if (pool.threadCount() < 2 || threadsOfThisProcess() != before + pool.threadCount())
+                std::exit(6);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -6,6 +6,7 @@
 
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Platform/Foundation/WorkerPool.hpp"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -20,8 +21,10 @@ int main(int argc, char** argv)
     if (!std::getenv("CORVENDALE_LOG_LEVEL"))
         Foundation::Logger::setMinimumLevelForStandardError(std::nullopt);
     // A test's child process keeps its parent's home.
-    if (auto status = TestSupport::ChildProcess::runRoleIfChild(argc, argv))
+    if (auto status = TestSupport::ChildProcess::runRoleIfChild(argc, argv)) {
+        Foundation::WorkerPool::shared().keepWorkersUntilExit();
         return *status;
+    }
     testing::InitGoogleTest(&argc, argv);
     if (auto status = TestSupport::runEachTestInItsOwnProcess(argc, argv))
         return *status;
@@ -29,5 +32,8 @@ int main(int argc, char** argv)
     TestSupport::resetProcessStateBeforeEachTest();
     TestSupport::watchLayoutConflicts();
     TestSupport::TemporaryHome home;
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // The leak checker at exit stops every thread; none of the pool's may be ending then.
+    Foundation::WorkerPool::shared().keepWorkersUntilExit();
+    return status;
 }
