@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <fstream>
 #include <sstream>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -23,21 +27,56 @@ __attribute__((no_sanitize_address)) std::optional<std::string> readFreedMemory(
 namespace {
 
 // The sanitizer's checks are not inlined into a function without them, so the loop touches no library
-// function: a call per byte of gigabytes is too slow.
-__attribute__((no_sanitize_address)) void findFreedIn(std::uintptr_t begin, std::uintptr_t end, const char* needle,
-                                                       std::size_t needleSize, std::vector<std::uintptr_t>& places)
+// function: a call per byte of gigabytes is too slow. `copy` holds the `count` bytes read from `begin` on.
+__attribute__((no_sanitize_address)) void findFreedIn(std::uintptr_t begin, const char* copy, std::size_t count,
+                                                       const char* needle, std::size_t needleSize,
+                                                       std::vector<std::uintptr_t>& places)
 {
-    const auto* bytes = reinterpret_cast<const char*>(begin);
-    const std::size_t count = end - begin;
     for (std::size_t i = 0; i + needleSize <= count; ++i) {
-        if (bytes[i] != needle[0])
+        if (copy[i] != needle[0])
             continue;
         std::size_t matched = 1;
-        while (matched < needleSize && bytes[i + matched] == needle[matched])
+        while (matched < needleSize && copy[i + matched] == needle[matched])
             ++matched;
         // What is in use is not poisoned; what was freed is, whether it is in the quarantine or not.
         if (matched == needleSize && __asan_address_is_poisoned(reinterpret_cast<const void*>(begin + i)))
             places.push_back(begin + i);
+    }
+}
+
+// Other threads map and unmap memory while the search runs (a thread's stack goes when it ends), so the
+// memory is copied through the kernel, which answers a range gone meanwhile with an error, not a crash.
+// Only pages in memory are read: most of the sanitizer's reserved heap was never touched, and reading
+// it through the kernel would bring every page in.
+void findFreedInRange(std::uintptr_t begin, std::uintptr_t end, std::string_view needle, std::string& copy,
+                      std::vector<std::uintptr_t>& places)
+{
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t window = copy.size() - needle.size();
+    std::vector<unsigned char> resident(window / page);
+    for (auto at = begin; at < end; at += window) {
+        const auto length = std::min<std::size_t>(window, end - at);
+        if (mincore(reinterpret_cast<void*>(at), length, resident.data()) != 0)
+            continue; // gone meanwhile
+        const auto pages = (length + page - 1) / page;
+        for (std::size_t first = 0; first < pages;) {
+            if (!(resident[first] & 1)) {
+                ++first;
+                continue;
+            }
+            auto last = first;
+            while (last < pages && (resident[last] & 1))
+                ++last;
+            // A text that begins in the last page may end in the next.
+            const auto from = at + first * page;
+            const auto count = std::min<std::size_t>((last - first) * page + needle.size() - 1, end - from);
+            iovec local {copy.data(), count};
+            iovec remote {reinterpret_cast<void*>(from), count};
+            const auto read = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+            if (read > 0)
+                findFreedIn(from, copy.data(), static_cast<std::size_t>(read), needle.data(), needle.size(), places);
+            first = last;
+        }
     }
 }
 
@@ -50,6 +89,8 @@ std::vector<std::string> freedMemoryHolding(std::string_view needle)
     std::vector<std::string> places;
     if (needle.empty())
         return places;
+    // Wiped before it is freed: else the next search finds the needle in it.
+    std::string copy((1 << 20) + needle.size(), '\0');
     std::ifstream maps("/proc/self/maps");
     for (std::string line; std::getline(maps, line);) {
         std::istringstream fields(line);
@@ -61,13 +102,14 @@ std::vector<std::string> freedMemoryHolding(std::string_view needle)
         if (permissions.rfind("rw", 0) != 0 || (begin >= shadowBegin && end <= shadowEnd))
             continue;
         std::vector<std::uintptr_t> found;
-        findFreedIn(begin, end, needle.data(), needle.size(), found);
+        findFreedInRange(begin, end, needle, copy, found);
         for (auto address : found) {
             std::ostringstream place;
             place << std::hex << "0x" << address;
             places.push_back(place.str());
         }
     }
+    explicit_bzero(copy.data(), copy.size());
     return places;
 }
 #else

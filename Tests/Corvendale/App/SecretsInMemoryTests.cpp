@@ -20,9 +20,14 @@
 #include "Platform/UIKit/UITextField.hpp"
 #include "Platform/UIKit/UIWindowScene.hpp"
 
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -113,6 +118,37 @@ TEST_F(SecretsInMemory, NoCopyOfADecryptedPasswordStaysInFreedMemory)
 
     lock();
     EXPECT_EQ(freedCopiesOf(password), std::vector<std::string>()) << "locked";
+}
+
+// The search itself: it finds a text in a block freed by the C library (which nothing wipes) and not in
+// memory in use, while another thread maps and unmaps memory.
+TEST(FreedMemorySearch, FindsATextOnlyOnceItsBlockIsFreed)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "only the address sanitizer tells freed memory from memory in use";
+#else
+    char needle[] = "q7-freed-memory-probe-x4";
+    needle[0] = 'Q'; // the text in the program's constant data differs from the one searched for
+    // The allocator keeps its own notes at the start of a freed block.
+    auto* block = static_cast<char*>(std::malloc(96));
+    std::memcpy(block + 32, needle, sizeof needle);
+    // Memory another thread maps and unmaps meanwhile, as a thread's stack comes and goes.
+    std::atomic<bool> searched {false};
+    std::thread churn([&] {
+        while (!searched) {
+            void* mapped = mmap(nullptr, 1 << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED)
+                continue;
+            std::memset(mapped, 1, 1 << 20);
+            munmap(mapped, 1 << 20);
+        }
+    });
+    EXPECT_EQ(TestSupport::freedMemoryHolding(needle).size(), 0u);
+    std::free(block);
+    EXPECT_EQ(TestSupport::freedMemoryHolding(needle).size(), 1u);
+    searched = true;
+    churn.join();
+#endif
 }
 
 } // namespace
