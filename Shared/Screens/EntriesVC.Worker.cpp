@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace Shared {
 
@@ -156,8 +157,9 @@ void EntriesVCWorker::indexItems(const std::function<bool()>& shouldStop)
     const auto& items = m_rows->items();
     if (!isIndexed(items) && !followItems(items, m_fields)) {
         // The texts give way once: made again from the start each time, they would never be there
-        // while a person types on, and every keystroke would read every item.
-        if (!indexAfresh(items, m_fields, m_textsGaveWay ? std::function<bool()> {} : shouldStop)) {
+        // while a person types on, and every keystroke would read every item. A first list's never do.
+        bool firstList = std::exchange(m_firstListAwaitsTexts, false);
+        if (!indexAfresh(items, m_fields, m_textsGaveWay || firstList ? std::function<bool()> {} : shouldStop)) {
             m_textsGaveWay = true;
             return;
         }
@@ -296,12 +298,18 @@ EntriesVCWorker::Result EntriesVCWorker::run(const Request& request)
     if (request.items)
         items = std::make_shared<const EntriesVCRows::Items>(request.items->read());
     m_fields = request.searchableFields;
-    // The first list to show (on unlocking) brings its search texts along: a person may type the moment
-    // it shows, and a search without them reads every item, which at a million items takes most of a
-    // tenth of a second against a few milliseconds.
-    if (request.items && previous->items()->size() == 0 && items->size() > 0 && !isIndexed(items))
-        indexAfresh(items, m_fields, {});
     auto words = EntriesSearch::words(request.searchText);
+    // The first list to show (on unlocking) has its search texts made right after it is handed back,
+    // whatever is typed meanwhile: a keystroke waits for the rest of them rather than reading every item,
+    // and the list shows without waiting for any. Searched at once, it needs them now.
+    if (request.items) {
+        bool firstList = previous->items()->size() == 0 || m_firstListAwaitsTexts;
+        m_firstListAwaitsTexts = firstList && items->size() > 0 && !isIndexed(items);
+        if (m_firstListAwaitsTexts && !words.empty()) {
+            indexAfresh(items, m_fields, {});
+            m_firstListAwaitsTexts = false;
+        }
+    }
     // Otherwise only a search needs the index now, and only when it can follow the items: one made afresh
     // waits until the rows are shown, and meanwhile a search reads the items themselves.
     bool reindexed = false;

@@ -35,10 +35,10 @@ public:
     EntriesVCWorker();
     Result run(const Request& request);
     // Brings the search index up to the rows' items. A step leaves it behind when its items are mostly
-    // new, so that the list shows before every item's search text is made (all but the first list, which
-    // comes with its texts): the owner calls this once that step is handed back. It gives way to a step
-    // waiting (`shouldStop`); until the texts are there a search reads the items themselves, and until
-    // the trigram lists are, every text.
+    // new, so that the list shows before every item's search text is made: the owner calls this once
+    // that step is handed back. It gives way to a step waiting (`shouldStop`), except with the texts of
+    // the first list (the one after none), which a keystroke waits for; until the texts are there a
+    // search reads the items themselves, and until the trigram lists are, every text.
     void indexItems(const std::function<bool()>& shouldStop = {});
     // Whether the search index holds the rows' items (their texts, whatever of the trigram lists).
     bool isIndexCurrent() const { return isIndexed(m_rows->items()); }
@@ -66,6 +66,8 @@ private:
     std::vector<EntriesSearchIndex::Slot> m_slotOfPosition;
     std::vector<std::uint32_t> m_positionOfSlot;
     bool m_textsGaveWay = false;
+    // The rows' items are the first list and their texts are not made yet.
+    bool m_firstListAwaitsTexts = false;
     // The last pairing `positions` worked out; held weakly, so that no list outlives its step for it.
     std::weak_ptr<const EntriesVCRows::Items> m_pairedBefore;
     std::weak_ptr<const EntriesVCRows::Items> m_pairedLater;

@@ -296,19 +296,24 @@ TEST(EntriesSearchIndex, TheTextsGiveWayUntilHalfOfThemAreMade)
     EXPECT_EQ(index.matches(words), EntriesSearchIndex::scan(shared, fields, words));
 }
 
-// The first list (on unlocking) comes with its texts, since a person may type the moment it shows. A
-// later list of mostly other items shows first, and its texts give way to the first keystroke only, so
-// that keystrokes coming faster than they are made do not each read every item.
-TEST(EntriesSearchIndex, TheFirstListComesWithItsTextsAndLaterOnesGiveWayOnceToTyping)
+// The first list (on unlocking) shows before its texts are made, and they are made right after it
+// whatever is typed meanwhile, since a person may type the moment it shows; searched at once, it comes
+// with them. A later list of mostly other items shows first too, and its texts give way to the first
+// keystroke only, so that keystrokes coming faster than they are made do not each read every item.
+TEST(EntriesSearchIndex, TheFirstListsTextsComeRightAfterItAndLaterOnesGiveWayOnceToTyping)
 {
     std::mt19937 random(8);
     std::vector<std::shared_ptr<const EntryIndex>> items;
     for (int i = 0; i < 9000; ++i)
         items.push_back(std::make_shared<const EntryIndex>(randomItem(random, i)));
     auto fields = Fields::titleSubtitleUsernameTagsNotes;
+    auto typing = [] { return true; };
     EntriesVCWorker worker;
-    worker.run({EntriesVCItems::shared(items), fields, String()});
-    EXPECT_TRUE(worker.isIndexCurrent());
+    auto first = worker.run({EntriesVCItems::shared(items), fields, String()});
+    EXPECT_EQ(first.rows->shownCount(), items.size());
+    EXPECT_FALSE(worker.isIndexCurrent()) << "the first list waited for its texts";
+    worker.indexItems(typing);
+    EXPECT_TRUE(worker.isIndexCurrent()) << "the first list's texts gave way to typing";
     auto answer = worker.run({std::nullopt, fields, String("b")});
     EXPECT_EQ(shownIDs(*answer.rows), searchedWhole(items, fields, String("b")));
 
@@ -318,7 +323,6 @@ TEST(EntriesSearchIndex, TheFirstListComesWithItsTextsAndLaterOnesGiveWayOnceToT
         others.push_back(std::make_shared<const EntryIndex>(randomItem(random, 20000 + i)));
     worker.run({EntriesVCItems::shared(others), fields, String()});
     EXPECT_FALSE(worker.isIndexCurrent());
-    auto typing = [] { return true; };
     worker.indexItems(typing);
     EXPECT_FALSE(worker.isIndexCurrent());
     answer = worker.run({std::nullopt, fields, String("b")});
@@ -332,11 +336,18 @@ TEST(EntriesSearchIndex, TheFirstListComesWithItsTextsAndLaterOnesGiveWayOnceToT
     worker.indexItems(typing);
     EXPECT_TRUE(worker.isIndexCurrent());
 
-    // Locked (no items) and unlocked again: the list is a first one once more.
+    // Locked (no items) and unlocked again: the list is a first one once more, and one searched at once
+    // comes with its texts.
     worker.run({EntriesVCItems::shared({}), fields, String()});
     worker.indexItems();
     worker.run({EntriesVCItems::shared(items), fields, String()});
+    EXPECT_FALSE(worker.isIndexCurrent());
+    worker.indexItems(typing);
     EXPECT_TRUE(worker.isIndexCurrent());
+    worker.run({EntriesVCItems::shared({}), fields, String()});
+    answer = worker.run({EntriesVCItems::shared(items), fields, String("ba")});
+    EXPECT_TRUE(worker.isIndexCurrent());
+    EXPECT_EQ(shownIDs(*answer.rows), searchedWhole(items, fields, String("ba")));
 }
 
 // A list typed into, widened, emptied and given changed items (with a search, or without one, which leaves
