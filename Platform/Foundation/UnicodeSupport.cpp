@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/FatalError.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -90,6 +91,14 @@ bool isValidUTF8(std::string_view bytes)
 {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     for (std::size_t i = 0; i < bytes.size();) {
+        // Most text is ASCII: eight bytes at a time while none has its high bit.
+        if (std::uint64_t word; i + sizeof word <= bytes.size()) {
+            std::memcpy(&word, data + i, sizeof word);
+            if ((word & 0x8080'8080'8080'8080) == 0) {
+                i += sizeof word;
+                continue;
+            }
+        }
         UChar32 scalar;
         U8_NEXT(data, i, bytes.size(), scalar);
         if (scalar < 0)

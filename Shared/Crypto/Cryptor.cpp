@@ -366,6 +366,11 @@ Foundation::Data Cryptor::seal(const Foundation::Data& plaintext, const Key& key
 
 Foundation::Data Cryptor::open(const Foundation::Data& sealed, const Key& key, const Foundation::Data& associatedData)
 {
+    return open(sealed, key, std::string_view(reinterpret_cast<const char*>(associatedData.bytes()), associatedData.count()), {});
+}
+
+Foundation::Data Cryptor::open(const Foundation::Data& sealed, const Key& key, std::string_view associatedData, std::string_view associatedDataEnd)
+{
     ensureSodium();
     constexpr std::size_t overhead = 1 + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES + crypto_aead_xchacha20poly1305_ietf_ABYTES;
     if (sealed.count() < overhead)
@@ -375,11 +380,24 @@ Foundation::Data Cryptor::open(const Foundation::Data& sealed, const Key& key, c
     const std::uint8_t* nonce = sealed.bytes() + 1;
     const std::uint8_t* ciphertext = nonce + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
     std::size_t ciphertextCount = sealed.count() - 1 - crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
-    std::vector<std::uint8_t> additional {sealedFormatVersion};
-    additional.insert(additional.end(), associatedData.begin(), associatedData.end());
+    // The version byte is authenticated with the caller's data; short data (an identifier and a suffix)
+    // is joined on the stack.
+    const std::size_t additionalCount = 1 + associatedData.size() + associatedDataEnd.size();
+    std::array<std::uint8_t, 256> onStack;
+    std::vector<std::uint8_t> onHeap;
+    std::uint8_t* additional = onStack.data();
+    if (additionalCount > onStack.size()) {
+        onHeap.resize(additionalCount);
+        additional = onHeap.data();
+    }
+    additional[0] = sealedFormatVersion;
+    if (!associatedData.empty())
+        std::memcpy(additional + 1, associatedData.data(), associatedData.size());
+    if (!associatedDataEnd.empty())
+        std::memcpy(additional + 1 + associatedData.size(), associatedDataEnd.data(), associatedDataEnd.size());
     std::vector<std::uint8_t> plaintext(ciphertextCount - crypto_aead_xchacha20poly1305_ietf_ABYTES);
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(plaintext.data(), nullptr, nullptr, ciphertext, ciphertextCount, additional.data(),
-                                                   additional.size(), nonce, key.bytes())
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(plaintext.data(), nullptr, nullptr, ciphertext, ciphertextCount, additional, additionalCount,
+                                                   nonce, key.bytes())
         != 0)
         throw CryptorError::authenticationFailed();
     return Foundation::Data(std::move(plaintext));

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace Foundation {
 class NotificationCenter;
@@ -37,6 +38,9 @@ public:
     // associated data is authenticated but not stored.
     static Foundation::Data seal(const Foundation::Data& plaintext, const Key& key, const Foundation::Data& associatedData = {});
     static Foundation::Data open(const Foundation::Data& sealed, const Key& key, const Foundation::Data& associatedData = {});
+    // The same with associated data given as the bytes of `associatedData` followed by those of
+    // `associatedDataEnd`, never joined in memory of their own: an unlock opens a summary per item.
+    static Foundation::Data open(const Foundation::Data& sealed, const Key& key, std::string_view associatedData, std::string_view associatedDataEnd);
 
     // The vault key sealed under a password's key, and opened again (CryptorError.authenticationFailed
     // for a wrong password or damaged data).

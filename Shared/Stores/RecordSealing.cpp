@@ -38,7 +38,8 @@ EntryRevision RecordSealing::openRevision(const Foundation::String& id, const Fo
 std::optional<EntryIndex> RecordSealing::openSummary(const Foundation::String& id, const Foundation::Data& sealed, const Cryptor::Key& key)
 {
     try {
-        auto summary = RecordStore::Index::unpacked(Cryptor::open(sealed, key, indexContext(id)));
+        // Its context is indexContext(id), given in place.
+        auto summary = RecordStore::Index::unpacked(Cryptor::open(sealed, key, id.view(), "/index"));
         // The same bytes nearly always: the text comparison only for the rest.
         if (summary.entryID.view() == id.view() || summary.entryID == id)
             return summary;

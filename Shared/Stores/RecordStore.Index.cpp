@@ -97,6 +97,15 @@ public:
         m_offset += count;
         return *value;
     }
+    // A text's bytes where they lie, unchecked.
+    std::string_view bytes()
+    {
+        auto count = number();
+        need(count);
+        std::string_view value(reinterpret_cast<const char*>(m_data.bytes()) + m_offset, count);
+        m_offset += count;
+        return value;
+    }
     std::vector<Foundation::String> texts()
     {
         auto count = number();
@@ -206,13 +215,16 @@ public:
         if (!m_collator)
             return folded(text);
         UErrorCode status = U_ZERO_ERROR;
-        std::u16string utf16(text.utf8().size(), u'\0');
+        // The buffers stay with the thread's collator: an unlock makes a key per item.
+        auto& utf16 = m_utf16;
+        utf16.assign(text.utf8().size(), u'\0');
         std::int32_t length = 0;
         u_strFromUTF8(reinterpret_cast<UChar*>(utf16.data()), static_cast<std::int32_t>(utf16.size()), &length, text.utf8().data(),
                       static_cast<std::int32_t>(text.utf8().size()), &status);
         if (U_FAILURE(status))
             return folded(text);
-        std::string key(static_cast<std::size_t>(length) * 4 + 16, '\0');
+        auto& key = m_key;
+        key.assign(static_cast<std::size_t>(length) * 4 + 16, '\0');
         auto needed = ucol_getSortKey(m_collator, reinterpret_cast<const UChar*>(utf16.data()), length,
                                       reinterpret_cast<std::uint8_t*>(key.data()), static_cast<std::int32_t>(key.size()));
         if (needed > static_cast<std::int32_t>(key.size())) {
@@ -227,6 +239,8 @@ public:
 
 private:
     UCollator* m_collator = nullptr;
+    mutable std::u16string m_utf16;
+    mutable std::string m_key;
 };
 
 const Collator& collator()
@@ -318,12 +332,18 @@ EntryIndex RecordStore::Index::unpacked(const Foundation::Data& data)
     EntryIndex index;
     index.entryID = unpacker.text();
     // The packer writes a category's raw value as it is: its bytes tell it, without a text per case.
-    auto category = unpacker.text();
+    auto category = unpacker.bytes();
     index.category = EntryCategory::other;
+    bool known = false;
     for (const auto& [value, raw] : Foundation::RawRepresentation<EntryCategory>::cases) {
-        if (category.view() == std::string_view(raw))
+        if (category == std::string_view(raw)) {
             index.category = value;
+            known = true;
+        }
     }
+    // An unknown one reads as other, as long as it is text.
+    if (!known && !Foundation::String::fromUTF8(category))
+        throw Foundation::DecodingError::dataCorrupted(Foundation::CodingErrorContext {{}, "The item summary is damaged.", nullptr});
     index.title = unpacker.text();
     index.subtitle = unpacker.text();
     index.username = unpacker.text();

@@ -82,6 +82,26 @@ TEST(String, RepairsInvalidUTF8ButStrictDecodingRefusesIt)
     EXPECT_EQ(String::fromUTF8(composedE)->utf8(), composedE);
 }
 
+// ASCII is checked several bytes at a time: a fault right after a run of it, wherever the run ends, is
+// still found, and so is valid text there.
+TEST(String, StrictDecodingFindsAFaultWhereverARunOfASCIIEnds)
+{
+    for (const std::string piece : {"\xFF", "\x80", "\xC3", "\xE2\x82", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+        for (std::size_t before = 0; before < 20; ++before) {
+            for (std::size_t after : {0u, 1u, 7u, 8u, 9u, 16u}) {
+                auto text = std::string(before, 'a') + piece + std::string(after, 'b');
+                EXPECT_FALSE(String::fromUTF8(text).has_value()) << before << " " << after;
+            }
+        }
+    }
+    for (const std::string piece : {"", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x94\x91"}) {
+        for (std::size_t before = 0; before < 20; ++before) {
+            auto text = std::string(before, 'a') + piece + std::string(before % 9, 'b');
+            EXPECT_EQ(String::fromUTF8(text)->utf8(), text) << before;
+        }
+    }
+}
+
 TEST(String, IndicesStepOverWholeCharacters)
 {
     String text(std::string("a") + decomposedE + "\r\nb");

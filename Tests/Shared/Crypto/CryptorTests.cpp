@@ -65,6 +65,34 @@ TEST_F(CryptorTests, SealedSecretsOpenOnlyUntouchedAndWithTheirKey)
     EXPECT_THROW(other->open(sealed, Foundation::Data::fromString("entry-1")), CryptorError);
 }
 
+// Associated data given in two parts is their bytes joined, wherever they are split, however long.
+TEST_F(CryptorTests, AssociatedDataInTwoPartsOpensOnlyWhatTheirJoinedBytesSealed)
+{
+    auto key = Cryptor::Key::random();
+    auto plaintext = Foundation::Data::fromString("summary");
+    const std::string id = "4F1C2A9E-0B7D-4E55-9A1B-3C2D1E0F9A8B";
+    auto sealed = Cryptor::seal(plaintext, key, Foundation::Data::fromString(id + "/index"));
+    EXPECT_EQ(Cryptor::open(sealed, key, id, "/index"), plaintext);
+    EXPECT_EQ(Cryptor::open(sealed, key, id + "/ind", "ex"), plaintext);
+    EXPECT_EQ(Cryptor::open(sealed, key, id + "/index", ""), plaintext);
+    EXPECT_EQ(Cryptor::open(sealed, key, "", id + "/index"), plaintext);
+    EXPECT_THROW(Cryptor::open(sealed, key, id, "/indexx"), CryptorError);
+    EXPECT_THROW(Cryptor::open(sealed, key, id, "/attachment"), CryptorError);
+    EXPECT_THROW(Cryptor::open(sealed, key, id.substr(1), "/index"), CryptorError);
+    EXPECT_THROW(Cryptor::open(sealed, key, "", ""), CryptorError);
+    EXPECT_THROW(Cryptor::open(sealed, Cryptor::Key::random(), id, "/index"), CryptorError);
+
+    // Past what is joined on the stack, and right at its edge (the version byte counts).
+    for (std::size_t length : {254u, 255u, 256u, 1000u}) {
+        std::string long_(length, 'x');
+        long_.back() = 'y';
+        auto sealedLong = Cryptor::seal(plaintext, key, Foundation::Data::fromString(long_));
+        EXPECT_EQ(Cryptor::open(sealedLong, key, long_.substr(0, length / 2), long_.substr(length / 2)), plaintext) << length;
+        EXPECT_EQ(Cryptor::open(sealedLong, key, Foundation::Data::fromString(long_)), plaintext) << length;
+        EXPECT_THROW(Cryptor::open(sealedLong, key, long_.substr(0, length - 1), "x"), CryptorError) << length;
+    }
+}
+
 TEST_F(CryptorTests, LockWipesTheKeyAndRefusesEveryVaultOperation)
 {
     int notifications = 0;

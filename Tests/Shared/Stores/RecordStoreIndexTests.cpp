@@ -34,6 +34,35 @@ TEST(RecordStoreIndex, ASummaryUnpacksAsPackedAndOneOfTheFormatWithoutTheAttachm
     EXPECT_THROW(Index::unpacked(Foundation::Data(bytes)), Foundation::DecodingError);
 }
 
+// The category is read from its bytes where they lie: an unknown text is the other category, bytes that
+// are not text make the summary damaged (it is then made again from its item).
+TEST(RecordStoreIndex, ASummarysCategoryOfUnknownTextIsOtherAndOneThatIsNoTextIsRefused)
+{
+    using Index = RecordStore::Index;
+    EntryIndex index;
+    index.entryID = "item";
+    index.title = "Server room";
+    index.category = EntryCategory::server;
+    EXPECT_EQ(Index::unpacked(Index::packed(index)).category, EntryCategory::server);
+    auto bytes = Index::packed(index).byteVector();
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin("server"), std::end("server") - 1) - bytes.begin();
+    ASSERT_LT(static_cast<std::size_t>(at), bytes.size());
+    // Of the same length in bytes, so that only the category's text differs.
+    for (std::string text : {"s\u00E9rve", "Server", "secure"}) {
+        ASSERT_EQ(text.size(), 6u);
+        auto altered = bytes;
+        std::copy(text.begin(), text.end(), altered.begin() + at);
+        auto read = Index::unpacked(Foundation::Data(altered));
+        EXPECT_EQ(read.category, EntryCategory::other) << text;
+        EXPECT_EQ(read.title, "Server room");
+    }
+    for (const char* broken : {"\xFF" "erver", "serve\xC3", "\xC0\x80" "rver"}) {
+        auto altered = bytes;
+        std::copy(broken, broken + 6, altered.begin() + at);
+        EXPECT_THROW(Index::unpacked(Foundation::Data(altered)), Foundation::DecodingError) << broken;
+    }
+}
+
 // Items are found by identifier however short, replaced and removed; those added or replaced after the
 // first search (which makes every item's search text and hosts) are searched and matched too.
 TEST(RecordStoreIndex, ReplacesRemovesAndSearchesItemsAddedAfterTheFirstSearch)
