@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <unicode/ucol.h>
@@ -284,6 +285,10 @@ bool isASCII(const std::string& text)
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// From this many items a list's summaries are selected and shared on every core, in parts of this size.
+constexpr std::size_t parallelSelectSize = 16384;
+constexpr std::size_t selectPart = 4096;
+
 } // namespace
 
 RecordStore::Index::Index(Settings::Items::SearchableFields searchableFields)
@@ -482,6 +487,62 @@ void RecordStore::Index::insert(Item item)
     m_items.push_back(std::move(item));
 }
 
+void RecordStore::Index::insertAll(std::vector<Item> items)
+{
+    if (!m_items.empty() || m_searchDataIsPrepared) {
+        reserve(m_items.size() + items.size());
+        for (auto& item : items)
+            insert(std::move(item));
+        return;
+    }
+    changed();
+    reserveSlots(items.size());
+    m_items.reserve(items.size());
+    const auto mask = m_slots.size() - 1;
+    // Each slot's memory is asked for a block ahead of its probe.
+    constexpr std::size_t ahead = 16;
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        if (position + ahead < items.size())
+            __builtin_prefetch(&m_slots[items[position + ahead].idHash & mask]);
+        // The summaries lie all over memory: one is read only when its whole hash is met again.
+        const auto& item = items[position];
+        auto slot = item.idHash & mask;
+        bool repeated = false;
+        for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+            const auto& other = m_items[m_slots[slot] - 1];
+            if (other.idHash == item.idHash && other.index().entryID.view() == item.index().entryID.view()) {
+                repeated = true;
+                break;
+            }
+        }
+        if (repeated) {
+            // A repeated identifier replaces the earlier item, as one insertion after another does.
+            auto taken = std::move(m_items);
+            m_items.clear();
+            m_slots.assign(m_slots.size(), 0);
+            for (auto& each : taken)
+                insert(std::move(each));
+            for (auto at = position; at < items.size(); ++at)
+                insert(std::move(items[at]));
+            return;
+        }
+        // Taken as its slot is set: probes further on read the items the slots point at.
+        m_slots[slot] = static_cast<std::uint32_t>(position + 1);
+        m_items.push_back(std::move(items[position]));
+    }
+    // Reading every summary's flags waits on memory: on every core.
+    constexpr std::size_t part = 8192;
+    std::vector<std::array<std::size_t, 16>> counts((m_items.size() + part - 1) / part);
+    concurrentPerform(counts.size(), [&](std::size_t i) {
+        counts[i] = {};
+        for (auto at = i * part; at < std::min(m_items.size(), (i + 1) * part); ++at)
+            ++counts[i][flagsOf(m_items[at].index())];
+    });
+    for (const auto& each : counts)
+        for (std::size_t flags = 0; flags < m_flagCounts.size(); ++flags)
+            m_flagCounts[flags] += each[flags];
+}
+
 void RecordStore::Index::remove(const Foundation::String& id)
 {
     if (m_slots.empty())
@@ -581,18 +642,36 @@ std::vector<std::shared_ptr<const RecordStore::Index::Summary>> RecordStore::Ind
     auto site = associatedDomain ? Site::of(*associatedDomain) : Site();
     if (!searchWords.empty() || associatedDomain)
         prepareSearchData();
-    std::vector<std::shared_ptr<const Summary>> matches;
-    for (const auto& item : m_items) {
+    auto passes = [&](const Item& item) {
         if (safeForInspectionOnly && !item.index().isSafeForInspection)
-            continue;
+            return false;
         if (!filter.matches(item.index()))
-            continue;
+            return false;
         if (!searchWords.empty() && !matchesWords(item, searchWords))
-            continue;
-        if (associatedDomain && !matchesDomain(item, site))
-            continue;
-        matches.push_back(item.summary);
+            return false;
+        return !associatedDomain || matchesDomain(item, site);
+    };
+    std::vector<std::shared_ptr<const Summary>> matches;
+    if (m_items.size() < parallelSelectSize) {
+        for (const auto& item : m_items)
+            if (passes(item))
+                matches.push_back(item.summary);
+        return matches;
     }
+    // Each item's test and its summary's count wait on memory: a large index is read on every core, in
+    // parts that keep its order.
+    std::vector<std::vector<std::shared_ptr<const Summary>>> parts((m_items.size() + selectPart - 1) / selectPart);
+    concurrentPerform(parts.size(), [&](std::size_t part) {
+        for (auto at = part * selectPart; at < std::min(m_items.size(), (part + 1) * selectPart); ++at)
+            if (passes(m_items[at]))
+                parts[part].push_back(m_items[at].summary);
+    });
+    std::size_t total = 0;
+    for (const auto& part : parts)
+        total += part.size();
+    matches.reserve(total);
+    for (auto& part : parts)
+        std::move(part.begin(), part.end(), std::back_inserter(matches));
     return matches;
 }
 
@@ -838,10 +917,19 @@ RecordStore::Index::Order RecordStore::Index::ordered(std::vector<std::shared_pt
 
 std::vector<std::shared_ptr<const EntryIndex>> RecordStore::Index::entries(const Order& order)
 {
-    std::vector<std::shared_ptr<const EntryIndex>> result;
-    result.reserve(order.summaries.size());
-    for (const auto& summary : order.summaries)
-        result.emplace_back(summary, &summary->index);
+    const auto& summaries = order.summaries;
+    std::vector<std::shared_ptr<const EntryIndex>> result(summaries.size());
+    auto share = [&](std::size_t from, std::size_t to) {
+        for (auto at = from; at < to; ++at)
+            result[at] = std::shared_ptr<const EntryIndex>(summaries[at], &summaries[at]->index);
+    };
+    // Each count is in its summary's memory, as in `select`.
+    if (summaries.size() < parallelSelectSize) {
+        share(0, summaries.size());
+        return result;
+    }
+    concurrentPerform((summaries.size() + selectPart - 1) / selectPart,
+                      [&](std::size_t part) { share(part * selectPart, std::min(summaries.size(), (part + 1) * selectPart)); });
     return result;
 }
 

@@ -68,6 +68,10 @@ public:
     // Replaces an item of the same identifier.
     void insert(Item item);
     void insert(EntryIndex index) { insert(prepare(std::move(index))); }
+    // `insert` of each item in order, an unlock's whole vault at once: into an empty index, the items
+    // are taken as they are, their flags counted on every core and their slots found a block at a
+    // time; the same as one insertion after another, a repeated identifier included.
+    void insertAll(std::vector<Item> items);
     void remove(const Foundation::String& id);
     void setSearchableFields(Settings::Items::SearchableFields searchableFields);
 

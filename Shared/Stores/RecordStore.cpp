@@ -541,14 +541,16 @@ void RecordStore::reloadIndex(std::uint64_t generation, bool onlyIfMissing) cons
         std::size_t count = 0;
         for (const auto& batch : *batches)
             count += batch.items.size();
-        index->reserve(count);
+        std::vector<Index::Item> opened;
+        opened.reserve(count);
         for (auto& batch : *batches) {
             for (auto& item : batch.items) {
                 if (item.summary)
-                    index->insert(std::move(item));
+                    opened.push_back(std::move(item));
             }
             missing.insert(missing.end(), batch.unopened.begin(), batch.unopened.end());
         }
+        index->insertAll(std::move(opened));
         // Freeing what is left of the batches takes a while: the first list should not wait for it.
         Foundation::DispatchQueue::global()->async([batches = std::move(batches)] { });
         // The items behind them, in one fetch (of the whole vault when most are missing, as after an

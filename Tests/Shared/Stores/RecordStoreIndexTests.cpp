@@ -271,6 +271,89 @@ TEST(RecordStoreIndex, CountsByFilterFollowEveryReplacementAndRemoval)
         EXPECT_FALSE(index.hasEntries(filter, false));
 }
 
+// An unlock takes the whole vault in at once: the index must be the one that inserting each item after
+// the other makes (a repeated identifier replacing the earlier item, wherever it comes), and a list of
+// it, selected and shared on every core past a few thousand items, must hold what and in the order one
+// made item by item does.
+TEST(RecordStoreIndex, AVaultTakenInAtOnceIsTheIndexOfOneInsertionAfterAnother)
+{
+    using Index = RecordStore::Index;
+    const auto fields = Settings::Items::SearchableFields::titleTags;
+    std::mt19937 random(62);
+    auto made = [&](int i) {
+        EntryIndex item;
+        item.entryID = Foundation::String("item-" + std::to_string(i));
+        item.title = Foundation::String("Title " + std::to_string(random() % 1000));
+        item.category = random() % 3 ? EntryCategory::login : EntryCategory::secureNote;
+        item.isFavorite = random() % 3 == 0;
+        item.isArchived = random() % 5 == 0;
+        item.isTrashed = random() % 4 == 0;
+        item.isSafeForInspection = random() % 2 == 0;
+        return item;
+    };
+    auto idsOf = [](const auto& summaries) {
+        std::vector<std::string> ids;
+        for (const auto& summary : summaries)
+            ids.push_back(summary->index.entryID.utf8());
+        return ids;
+    };
+    // None repeated; the first, one in the middle and the last repeated; taken into an index holding items.
+    for (int variant = 0; variant < 3; ++variant) {
+        std::vector<EntryIndex> items;
+        for (int i = 0; i < 20000; ++i)
+            items.push_back(made(i));
+        if (variant == 1)
+            for (int i : {0, 0, 9000, 19999})
+                items.push_back(made(i));
+        Index one(fields);
+        Index all(fields);
+        std::vector<Index::Item> prepared;
+        std::vector<EntryIndex> earlierItems;
+        if (variant == 2) {
+            for (int i = 20000; i < 20010; ++i) {
+                auto earlier = made(i);
+                one.insert(earlier);
+                all.insert(earlier);
+                earlierItems.push_back(earlier);
+            }
+        }
+        // Each identifier's last item, which the index holds.
+        std::map<std::string, EntryIndex> last;
+        for (const auto& item : earlierItems)
+            last[item.entryID.utf8()] = item;
+        for (const auto& item : items) {
+            one.insert(item);
+            prepared.push_back(all.prepare(item));
+            last[item.entryID.utf8()] = item;
+        }
+        all.insertAll(std::move(prepared));
+        ASSERT_EQ(all.size(), one.size()) << variant;
+        for (const auto& item : items) {
+            ASSERT_NE(all.find(item.entryID), nullptr) << item.entryID.utf8();
+            EXPECT_EQ(*all.find(item.entryID), *one.find(item.entryID)) << item.entryID.utf8();
+        }
+        EXPECT_EQ(all.find(Foundation::String("item-20000")) != nullptr, variant == 2);
+        for (const auto& filter : {Filter::allItems(), Filter::favorites(), Filter::safeForInspection(), Filter::archived(), Filter::trash(),
+                                   Filter::category(EntryCategory::secureNote)}) {
+            for (bool safeOnly : {false, true}) {
+                EXPECT_EQ(all.count(filter, safeOnly), one.count(filter, safeOnly)) << variant << filter.titleText().utf8();
+                auto selected = all.select(filter, std::nullopt, std::nullopt, safeOnly);
+                auto expected = one.select(filter, std::nullopt, std::nullopt, safeOnly);
+                EXPECT_EQ(idsOf(selected), idsOf(expected)) << variant << filter.titleText().utf8();
+                auto held = std::count_if(last.begin(), last.end(), [&](const auto& item) {
+                    return (!safeOnly || item.second.isSafeForInspection) && filter.matches(item.second);
+                });
+                EXPECT_EQ(static_cast<std::ptrdiff_t>(selected.size()), held) << variant << filter.titleText().utf8();
+                auto order = Index::ordered(std::move(selected), SortMethod::alphabetical);
+                auto entries = Index::entries(order);
+                ASSERT_EQ(entries.size(), order.summaries.size());
+                for (std::size_t at = 0; at < entries.size(); ++at)
+                    ASSERT_EQ(entries[at].get(), &order.summaries[at]->index) << at;
+            }
+        }
+    }
+}
+
 // The sort compares the first bytes of its keys and only then the texts: every sort must still give the
 // order of the whole keys, with ties (titles alike past their first letters, equal dates) in identifier
 // order, reversed along with the titles for the descending title order. A long list sorts its ties on
