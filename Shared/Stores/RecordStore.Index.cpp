@@ -736,9 +736,10 @@ void sortByTitle(std::vector<Keyed>::iterator begin, std::vector<Keyed>::iterato
 // Below this many summaries a sort is quicker on one thread than handed out.
 constexpr std::size_t parallelSortSize = 4096;
 
-// The same order: the first eight bytes on one thread, then the runs that tie on them on every core.
-// The runs are most of the work in a large list (titles alike in their first letters, such as "Bank 1"
-// and "Bank 2"): each reads its summaries' keys where they lie in memory.
+// The same order on every core: the summaries go into buckets by their key's first byte, each bucket is
+// sorted by the first eight bytes, then the runs that tie on them by the rest. The runs are most of the
+// work in a large list (titles alike in their first letters, such as "Bank 1" and "Bank 2"): each reads
+// its summaries' keys where they lie in memory.
 void sortByTitleOnEveryCore(std::vector<Keyed>::iterator begin, std::vector<Keyed>::iterator end)
 {
     if (end - begin < static_cast<std::ptrdiff_t>(parallelSortSize)) {
@@ -747,13 +748,53 @@ void sortByTitleOnEveryCore(std::vector<Keyed>::iterator begin, std::vector<Keye
     }
     const auto count = static_cast<std::size_t>(end - begin);
     const std::size_t parts = 64;
+    auto partBegin = [&](std::size_t part) { return begin + static_cast<std::ptrdiff_t>(count * part / parts); };
+    std::vector<std::array<std::uint32_t, 256>> counts(parts);
     concurrentPerform(parts, [&](std::size_t part) {
-        for (auto it = begin + static_cast<std::ptrdiff_t>(count * part / parts); it != begin + static_cast<std::ptrdiff_t>(count * (part + 1) / parts); ++it)
+        counts[part] = {};
+        for (auto it = partBegin(part); it != partBegin(part + 1); ++it) {
             it->key = prefixOf(it->summary->sortKey);
+            ++counts[part][it->key >> 56];
+        }
     });
-    std::sort(begin, end, byKey);
+    // Where each part's keys of each first byte go: the buckets in order, each part's after the parts
+    // before it.
+    std::array<std::size_t, 257> bucketStart {};
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        bucketStart[byte + 1] = bucketStart[byte];
+        for (const auto& partCounts : counts)
+            bucketStart[byte + 1] += partCounts[byte];
+    }
+    std::vector<std::array<std::size_t, 256>> next(parts);
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        auto at = bucketStart[byte];
+        for (std::size_t part = 0; part < parts; ++part) {
+            next[part][byte] = at;
+            at += counts[part][byte];
+        }
+    }
+    std::vector<Keyed> bucketed(count);
+    concurrentPerform(parts, [&](std::size_t part) {
+        for (auto it = partBegin(part); it != partBegin(part + 1); ++it)
+            bucketed[next[part][it->key >> 56]++] = *it;
+    });
+    std::vector<std::size_t> buckets;
+    for (std::size_t byte = 0; byte < 256; ++byte)
+        if (bucketStart[byte + 1] > bucketStart[byte])
+            buckets.push_back(byte);
+    // Each bucket sorted, its ties found and written back in place on the core that sorted it; the ties
+    // are then sorted on every core.
+    std::vector<std::vector<std::pair<std::vector<Keyed>::iterator, std::vector<Keyed>::iterator>>> tiesOf(buckets.size());
+    concurrentPerform(buckets.size(), [&](std::size_t i) {
+        const auto from = static_cast<std::ptrdiff_t>(bucketStart[buckets[i]]);
+        const auto to = static_cast<std::ptrdiff_t>(bucketStart[buckets[i] + 1]);
+        std::sort(bucketed.begin() + from, bucketed.begin() + to, byKey);
+        std::copy(bucketed.begin() + from, bucketed.begin() + to, begin + from);
+        forEachTie(begin + from, begin + to, [&](auto first, auto last) { tiesOf[i].emplace_back(first, last); });
+    });
     std::vector<std::pair<std::vector<Keyed>::iterator, std::vector<Keyed>::iterator>> ties;
-    forEachTie(begin, end, [&](auto first, auto last) { ties.emplace_back(first, last); });
+    for (auto& each : tiesOf)
+        ties.insert(ties.end(), each.begin(), each.end());
     concurrentPerform(ties.size(), [&](std::size_t tie) {
         auto [first, last] = ties[tie];
         if (std::any_of(first, last, [](const Keyed& tied) { return tied.summary->sortKey.size() > 8; }))

@@ -271,6 +271,40 @@ TEST(RecordStoreIndex, CountsByFilterFollowEveryReplacementAndRemoval)
         EXPECT_FALSE(index.hasEntries(filter, false));
 }
 
+// A long list is sorted in buckets by its keys' first byte, each on a core of its own: titles beginning
+// with every kind of letter (and none) must still come in the order of their whole keys, ties in
+// identifier order, whichever bucket they fell into.
+TEST(RecordStoreIndex, ALongListSortsAsTheWholeKeysOrderWhateverLetterItsTitlesBeginWith)
+{
+    RecordStore::Index index(Settings::Items::SearchableFields::titleTags);
+    const std::vector<std::string> starts {"", "a", "A", "\u00C4", "b", "Bank ", "bank ", "z", "0", "9", "\u00DF", "\u0416", "\u6771", "\u03A9", " ", "-", "\u00E9"};
+    std::mt19937 random(6200);
+    using Summary = std::shared_ptr<const RecordStore::Index::Summary>;
+    std::vector<Summary> summaries;
+    for (int i = 0; i < 20000; ++i) {
+        EntryIndex made;
+        made.entryID = Foundation::String("id-" + std::to_string(random() % 100000) + "-" + std::to_string(i));
+        // Many alike past their first letter, some wholly equal.
+        made.title = Foundation::String(starts[random() % starts.size()] + (random() % 4 ? std::to_string(random() % 50) : std::string()));
+        summaries.push_back(index.prepare(std::move(made)).summary);
+    }
+    auto byTitle = [](const Summary& a, const Summary& b) {
+        if (int order = a->sortKey.compare(b->sortKey); order != 0)
+            return order < 0;
+        return a->index.entryID.utf8() < b->index.entryID.utf8();
+    };
+    auto expected = summaries;
+    std::sort(expected.begin(), expected.end(), byTitle);
+    for (auto method : {SortMethod::alphabetical, SortMethod::alphabeticalDesc}) {
+        auto sorted = RecordStore::Index::sorted(summaries, method);
+        ASSERT_EQ(sorted.size(), expected.size());
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            const auto& want = method == SortMethod::alphabetical ? expected[i] : expected[expected.size() - 1 - i];
+            ASSERT_EQ(sorted[i].get(), &want->index) << static_cast<int>(method) << " place " << i;
+        }
+    }
+}
+
 // An unlock takes the whole vault in at once: the index must be the one that inserting each item after
 // the other makes (a repeated identifier replacing the earlier item, wherever it comes), and a list of
 // it, selected and shared on every core past a few thousand items, must hold what and in the order one
