@@ -37,8 +37,12 @@ EntriesVCRows::Items::Items(std::vector<Summary> summaries)
         for (std::size_t position = 0; position < m_summaries.size(); ++position)
             hashOf(position);
     }
+    // Each slot's memory is asked for a block ahead of its probe; an identifier is read only when its
+    // tag is met again.
+    constexpr std::size_t ahead = 16;
     for (std::size_t position = 0; position < m_summaries.size(); ++position) {
-        auto id = m_summaries[position]->entryID.view();
+        if (position + ahead < m_summaries.size())
+            __builtin_prefetch(&m_table[hashes[position + ahead] & m_mask]);
         auto hash = hashes[position];
         auto tag = tagOf(hash);
         for (auto at = hash & m_mask;; at = (at + 1) & m_mask) {
@@ -48,7 +52,8 @@ EntriesVCRows::Items::Items(std::vector<Summary> summaries)
                 break;
             }
             // An identifier given twice keeps its first place.
-            if ((entry & ~std::uint64_t {0xFFFF'FFFF}) == tag && m_summaries[(entry & 0xFFFF'FFFF) - 1]->entryID.view() == id) {
+            if ((entry & ~std::uint64_t {0xFFFF'FFFF}) == tag
+                && m_summaries[(entry & 0xFFFF'FFFF) - 1]->entryID.view() == m_summaries[position]->entryID.view()) {
                 m_hasRepeats = true;
                 break;
             }

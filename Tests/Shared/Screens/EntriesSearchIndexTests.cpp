@@ -296,6 +296,37 @@ TEST(EntriesSearchIndex, TheTextsGiveWayUntilHalfOfThemAreMade)
     EXPECT_EQ(index.matches(words), EntriesSearchIndex::scan(shared, fields, words));
 }
 
+// The list's items find each identifier at its first place, however many (hashed on every core past a
+// few thousand), and tell whether any was given twice, wherever the repeat stands.
+TEST(EntriesSearchIndex, TheListsItemsFindEachIdentifierAtItsFirstPlaceAndTellARepeat)
+{
+    for (std::size_t count : {50u, 20000u}) {
+        for (int repeat : {-1, 0, 1, 2}) {
+            std::vector<std::shared_ptr<const EntryIndex>> summaries;
+            for (std::size_t i = 0; i < count; ++i) {
+                EntryIndex item;
+                item.entryID = String("item-" + std::to_string(i));
+                summaries.push_back(std::make_shared<const EntryIndex>(item));
+            }
+            // None, the first given again at the end, the last given again, one in the middle given again
+            // right after itself.
+            if (repeat == 0)
+                summaries.push_back(summaries.front());
+            else if (repeat == 1)
+                summaries.push_back(std::make_shared<const EntryIndex>(*summaries.back()));
+            else if (repeat == 2)
+                summaries.insert(summaries.begin() + static_cast<std::ptrdiff_t>(count / 2) + 1, summaries[count / 2]);
+            EntriesVCRows::Items items(summaries);
+            EXPECT_EQ(items.hasRepeats(), repeat >= 0) << count << " " << repeat;
+            for (std::size_t i = 0; i < count; ++i) {
+                auto expected = static_cast<std::uint32_t>(repeat == 2 && i > count / 2 ? i + 1 : i);
+                ASSERT_EQ(items.position("item-" + std::to_string(i)), expected) << count << " " << repeat << " " << i;
+            }
+            EXPECT_FALSE(items.position("item-" + std::to_string(count)).has_value());
+        }
+    }
+}
+
 // The first list (on unlocking) shows before its texts are made, and they are made right after it
 // whatever is typed meanwhile, since a person may type the moment it shows; searched at once, it comes
 // with them. A later list of mostly other items shows first too, and its texts give way to the first
