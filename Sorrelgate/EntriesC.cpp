@@ -128,6 +128,7 @@ void EntriesC::viewDidAppear(bool animated)
     CoordinatingViewController::viewDidAppear(animated);
     if (!isAuthenticated())
         return;
+    takeKeyboardUntilTheFocusStep();
     std::weak_ptr<EntriesC> weak = sharedSelf(this);
     Basalwork::asyncAfter(*Foundation::DispatchQueue::main(), 0.5, [weak] {
         if (auto self = weak.lock())
@@ -158,6 +159,11 @@ void EntriesC::authenticationStateDidChange()
     if (isAuthenticated()) {
         rebuild(true);
         std::weak_ptr<EntriesC> weak = sharedSelf(this);
+        // After the unlock screen, told on this turn too, has let go of the keyboard.
+        Foundation::DispatchQueue::main()->async([weak] {
+            if (auto self = weak.lock(); self && self->isAuthenticated())
+                self->takeKeyboardUntilTheFocusStep();
+        });
         Basalwork::asyncAfter(*Foundation::DispatchQueue::main(), 0.5, [weak] {
             if (auto self = weak.lock())
                 self->focusStep();
@@ -201,10 +207,26 @@ void EntriesC::focusStep()
     const auto& recordStore = dependencies().recordStore;
     bool hasItems = false;
     (void)Foundation::catchError([&] { hasItems = m_associatedDomainText ? recordStore->hasEntries(*m_associatedDomainText) : recordStore->hasEntries(); });
-    if (!hasItems)
-        m_entriesVC->focusSearch();
-    else
+    if (hasItems) {
         becomeFirstResponder();
+        return;
+    }
+    // Letters typed since the unlock were meant for the search.
+    const auto typed = m_letterPressCollector->text();
+    m_entriesVC->focusSearch();
+    if (!typed.isEmpty() && m_entriesVC->searchText().isEmpty())
+        m_entriesVC->setSearchText(typed);
+}
+
+// The unlock screen hides with the keyboard. The list holds it from then until the focus step, so that a
+// key typed meanwhile is not lost: arrows and Return work at once, and letters select by name, or, with
+// nothing for the site, go into the search when it opens.
+void EntriesC::takeKeyboardUntilTheFocusStep()
+{
+    if (isPresenting() || keyboardWasMovedIntoTheList())
+        return;
+    m_letterPressCollector->reset();
+    becomeFirstResponder();
 }
 
 // A person who reached the list's controls by Tab or a click before this step keeps the keyboard where

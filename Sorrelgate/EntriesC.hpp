@@ -44,6 +44,7 @@ public:
     virtual void startObserving();
     virtual void rebuild(bool animated);
     // The search field when the site has no item (the user is to type), else the list's keys.
+    void takeKeyboardUntilTheFocusStep();
     void focusStep();
     bool keyboardWasMovedIntoTheList();
 

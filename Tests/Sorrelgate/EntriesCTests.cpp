@@ -197,8 +197,35 @@ TEST_F(ExtensionTest, AFocusMovedBeforeTheListTakesTheKeyboardStaysWhereItWasPut
     ASSERT_TRUE(request.waitForEnd());
 }
 
-// The list takes the keyboard half a second after it shows; arrows pressed before then reach the table
-// itself, where they must only point at an item, as they do later: only Return or a click chooses.
+// Keys typed between the unlock and the list's focus step half a second later are not lost: with items
+// for the site a letter selects by name and Return hands the item over; with none, letters typed then
+// are in the search when it opens.
+TEST_F(ExtensionTest, KeysTypedRightAfterTheUnlockReachTheList)
+{
+    auto forum = addLogin("Forum", "alice", "forum-secret", "forum.example");
+    addLogin("Bank", "bob", "bank-secret", "forum.example");
+    lock();
+    auto withItems = Request::list({"forum.example"});
+    withItems.enter(masterPassword, 0.2);
+    ASSERT_EQ(withItems.shownItems().size(), 2U);
+    withItems.driver().type("F");
+    EXPECT_EQ(withItems.entriesC()->entriesVC()->selectedEntryIDs(), std::vector<Foundation::String> {forum});
+    withItems.driver().press("Return");
+    ASSERT_TRUE(withItems.waitForEnd());
+    EXPECT_EQ(*withItems.outcome(), Context::Outcome(Context::CompletedWithPassword {{"alice", "forum-secret"}}));
+
+    lock();
+    auto withoutItems = Request::list({"unknown.example"});
+    withoutItems.enter(masterPassword, 0.2);
+    withoutItems.driver().type("Ban");
+    TestSupport::advanceClock(1);
+    EXPECT_TRUE(withoutItems.entriesC()->entriesVC()->searchField()->isFirstResponder());
+    EXPECT_EQ(withoutItems.entriesC()->entriesVC()->searchText(), Foundation::String("Ban"));
+    withoutItems.driver().type("k");
+    EXPECT_EQ(withoutItems.entriesC()->entriesVC()->searchText(), Foundation::String("Bank"));
+    EXPECT_EQ(withoutItems.shownItems().size(), 1U);
+}
+
 // Records that arrive while an item is pointed at rebuild the list without taking the selection away
 // or moving it to another row: Return hands over the item the person pointed at.
 TEST_F(OpenListTest, ARebuildKeepsTheItemPointedAt)
@@ -253,7 +280,9 @@ TEST_F(ExtensionTest, TypedLettersPointAtTheItemTheyBeginAndReturnHandsItOver)
     EXPECT_EQ(*request.outcome(), Context::Outcome(Context::CompletedWithPassword {{"bob", "bravo-secret"}}));
 }
 
-TEST_F(ExtensionTest, ArrowsBeforeTheListTakesTheKeyboardOnlyPoint)
+// Arrows pressed before the list's focus step must only point at an item, as they do later: only Return
+// or a click chooses.
+TEST_F(ExtensionTest, ArrowsBeforeTheFocusStepOnlyPoint)
 {
     addLogin("Forum", "alice", "forum-secret", "forum.example");
     auto admin = addLogin("Forum Admin", "root", "admin-secret", "forum.example");
@@ -261,7 +290,6 @@ TEST_F(ExtensionTest, ArrowsBeforeTheListTakesTheKeyboardOnlyPoint)
     auto request = Request::list({"forum.example"});
     request.enter(masterPassword, 0.2);
     ASSERT_EQ(request.shownItems().size(), 2U);
-    ASSERT_FALSE(request.entriesC()->isFirstResponder());
     // Keys as the terminal hands them over: to the screen's commands, else to the focus and the table.
     auto& driver = request.driver();
     auto press = [&](const char* key) {
