@@ -52,22 +52,36 @@ bool isWhole(const std::shared_ptr<CKRecord>& record)
     return std::all_of(payload->begin(), payload->end(), [&](std::uint8_t byte) { return byte == *fill; });
 }
 
+// A hundred writers, each killed at a step drawn at random. Each test kills every fourth of them into a
+// container of its own: a hundred fresh processes under the sanitizers take over a minute.
+constexpr int writers = 100;
+constexpr int parts = 4;
+
+std::vector<int> killPoints()
+{
+    std::mt19937 random(20260101);
+    std::vector<int> points;
+    for (int writer = 0; writer < writers; ++writer)
+        points.push_back(std::uniform_int_distribution(1, stepsOfTwoBatches)(random));
+    return points;
+}
+
 } // namespace
 
-class KilledWriterTests : public CloudKitFixture { };
+class KilledWriterTests : public CloudKitFixture, public testing::WithParamInterface<int> { };
 
 // A writer killed at any point of its writing leaves its whole batch or none: never a part that
 // readers see, and nothing that stops the next fetch.
-TEST_F(KilledWriterTests, AWriterKilledMidBatchNeverLeavesAPartialBatch)
+TEST_P(KilledWriterTests, AWriterKilledMidBatchNeverLeavesAPartialBatch)
 {
     ASSERT_TRUE(modifyZones(database(), {zoneID}).isSuccess());
-    std::mt19937 random(20260101);
+    const auto points = killPoints();
     std::shared_ptr<CKServerChangeToken> token;
     std::size_t delivered = 0;
     std::set<std::string> checked;
 
-    for (int writer = 0; writer < 100; ++writer) {
-        int stopAt = std::uniform_int_distribution(1, stepsOfTwoBatches)(random);
+    for (int writer = GetParam(); writer < writers; writer += parts) {
+        const int stopAt = points[static_cast<std::size_t>(writer)];
         TestSupport::ChildProcess child("writeBatches", {containerIdentifier, zoneID.zoneName().utf8(), std::to_string(writer), std::to_string(stopAt)});
         ASSERT_TRUE(child.started());
         ASSERT_EQ(child.hear(), "stopped");
@@ -88,10 +102,13 @@ TEST_F(KilledWriterTests, AWriterKilledMidBatchNeverLeavesAPartialBatch)
         delivered += fetched.changed.size();
         token = fetched.token();
     }
-    EXPECT_GT(delivered, 10u);
+    // About half the writers are killed after their first batch was renamed into place.
+    EXPECT_GT(delivered, static_cast<std::size_t>(writers / parts / 4));
 
     // The next writer clears what the killed ones left half written.
     ASSERT_TRUE(modify(database(), {entry("E1", zoneID, "after")}).result->isSuccess());
     for (const auto& file : std::filesystem::directory_iterator(batchesFolder()))
         EXPECT_FALSE(file.path().filename().string().ends_with(".tmp")) << file.path();
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFourthWriter, KilledWriterTests, testing::Range(0, parts));
