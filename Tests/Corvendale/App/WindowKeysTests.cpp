@@ -241,23 +241,40 @@ protected:
         EXPECT_FALSE(main()->presentedViewController());
     }
 
+    // Every presentation the main window shows, opened and closed each way a person closes it, and the
+    // other ways a screen can take the keyboard away (a save arriving for the shown item). One line each.
+    struct Presentation {
+        const char* name;
+        std::function<void()> open;
+        std::function<void()> close;
+        // A save arriving puts nothing in front.
+        bool inFront = true;
+    };
+    void answerAfter(const std::vector<Presentation>& presentations)
+    {
+        for (const auto& presentation : presentations) {
+            SCOPED_TRACE(presentation.name);
+            reset();
+            presentation.open();
+            later();
+            EXPECT_EQ(inFront(), presentation.inFront) << "on screen:\n" << session->frame().text();
+            presentation.close();
+            expectWindowKeysWork();
+            if (HasFailure()) {
+                ADD_FAILURE() << "On screen:\n" << session->frame().text();
+                break;
+            }
+        }
+    }
+
     std::shared_ptr<UIKit::UIWindowScene> scene;
     std::unique_ptr<Terminal::TerminalSession> session;
     CorvendaleTests::OfflineCloud offline;
 };
 
-// Every presentation the main window shows, opened and closed each way a person closes it, and the
-// other ways a screen can take the keyboard away (a save arriving for the shown item). One line each.
-TEST_F(WindowKeys, AnswerAfterEveryPresentationTheWindowShowsHoweverItCloses)
+TEST_F(WindowKeys, AnswerAfterEveryDiscardAndShareAlertHoweverItCloses)
 {
-    struct Presentation {
-        const char* name;
-        std::function<void()> open;
-        std::function<void()> close;
-    };
-    const std::string arriving = "a save arriving for the shown item";
-    const std::vector<Presentation> presentations {
-        // Alerts, by each of their buttons and keys.
+    answerAfter({
         {"Discard Changes? by Discard Changes", [&] { newItemTyped(); }, [&] { alert("Discard Changes"); }},
         {"Discard Changes? by Keep Editing", [&] { newItemTyped(); }, [&] { alert("Keep Editing"); }},
         {"Discard Changes? by Tab and Return", [&] { newItemTyped(); }, [&] { press("Tab"), press("Return"); }},
@@ -265,6 +282,12 @@ TEST_F(WindowKeys, AnswerAfterEveryPresentationTheWindowShowsHoweverItCloses)
         {"Discard Changes? from Cancel", [&] { press("n", Flags::command()), later(), type("x"), tap("Cancel"); }, [&] { press("Return"); }},
         {"Share in Plain Text? by Cancel", [&] { viewBank(), tap("Share"); }, [&] { alert("Cancel"); }},
         {"Share in Plain Text? by Escape", [&] { viewBank(), tap("Share"); }, [&] { press("Escape"); }},
+    });
+}
+
+TEST_F(WindowKeys, AnswerAfterEveryDuplicateArchiveAndTrashAlertHoweverItCloses)
+{
+    answerAfter({
         {"Duplicate Item? by Duplicate", [&] { viewBank(), tap("Duplicate"); }, [&] { alert("Duplicate"); }},
         {"Duplicate Item? by Cancel", [&] { viewBank(), tap("Duplicate"); }, [&] { alert("Cancel"); }},
         {"Archive? by Archive", [&] { viewSpare(), tap("Archive"); }, [&] { alert("Archive"); }},
@@ -275,6 +298,12 @@ TEST_F(WindowKeys, AnswerAfterEveryPresentationTheWindowShowsHoweverItCloses)
         {"Move to Trash? by Return", [&] { viewSpare(), press("e", Flags::command()), tap("Move to Trash"); }, [&] { press("Return"); }},
         {"Move to Trash? by Cancel", [&] { viewBank(), press("e", Flags::command()), tap("Move to Trash"); },
          [&] { alert("Cancel"), press("Escape"); }},
+    });
+}
+
+TEST_F(WindowKeys, AnswerAfterEveryAlertOfAMenuCommandHoweverItCloses)
+{
+    answerAfter({
         {"Delete Permanently? by Delete Permanently", [&] { trashedSpare(), menu({"Item", "Permanently Delete"}); }, [&] { alert("Delete Permanently"); }},
         {"Delete Permanently? by Cancel", [&] { trashedSpare(), menu({"Item", "Permanently Delete"}); }, [&] { alert("Cancel"); }},
         {"Remove Tags from All Items by Remove", [&] { menu({"Edit", "Tags", "Remove from All Items"}); }, [&] { alert("Remove from All Items"); }},
@@ -285,10 +314,14 @@ TEST_F(WindowKeys, AnswerAfterEveryPresentationTheWindowShowsHoweverItCloses)
         {"Unable to Send Mail by OK", [&] { nothingOpensLinks(), menu({"Help", "Advanced", "Send Debug Information"}), alert("Analytics ID Only"); },
          [&] { alert("OK"); }},
         {"Cannot Open Link by OK", [&] { nothingOpensLinks(), menu({"Help", "Corvendale Help"}); }, [&] { alert("OK"); }},
-        // The share sheet.
+    });
+}
+
+TEST_F(WindowKeys, AnswerAfterTheShareSheetAndTheSettingsHoweverTheyClose)
+{
+    answerAfter({
         {"the share sheet by Copy", [&] { viewBank(), tap("Share"), alert("Share in Plain Text"); }, [&] { tap("Copy"); }},
         {"the share sheet by Escape", [&] { viewBank(), tap("Share"), alert("Share in Plain Text"); }, [&] { press("Escape"); }},
-        // Sheets and pages.
         {"the settings by Escape", [&] { press(",", Flags::command()); }, [&] { press("Escape"); }},
         {"the settings by Done", [&] { press(",", Flags::command()); }, [&] { tap("Done"); }},
         {"a settings page, then the settings", [&] { press(",", Flags::command()), tap("Appearance"); }, [&] { press("Escape"), press("Escape"); }},
@@ -296,6 +329,12 @@ TEST_F(WindowKeys, AnswerAfterEveryPresentationTheWindowShowsHoweverItCloses)
          [&] { session->resize(60, 50), draw(), tap("Bank"), later(), press(",", Flags::command()); },
          [&] { press("Escape"), later(), press("Escape"), later(), session->resize(160, 50), draw(); }},
         {"the settings closed by code", [&] { press(",", Flags::command()); }, [&] { main()->dismissIfPresenting(true), later(); }},
+    });
+}
+
+TEST_F(WindowKeys, AnswerAfterEveryPageViewerAndPickerHoweverItCloses)
+{
+    answerAfter({
         {"the import page by Escape", [&] { menu({"File", "Import..."}); }, [&] { press("Escape"); }},
         {"the import page by Done", [&] { menu({"File", "Import..."}); }, [&] { tap("Done"); }},
         {"the export page by Escape", [&] { menu({"File", "Export..."}); }, [&] { press("Escape"); }},
@@ -311,14 +350,19 @@ TEST_F(WindowKeys, AnswerAfterEveryPresentationTheWindowShowsHoweverItCloses)
          [&] { main()->openImportableFile(*Foundation::URL::string(String("otpauth://totp/Bank:kim?secret=JBSWY3DPEHPK3PXP"))), later(); },
          [&] { press("Escape"); }},
         {"the sync status", [&] { driver().tap(driver().find(String("EntriesVC.syncStatus"))), draw(); }, [&] { press("Escape"); }},
-        // Menus.
+    });
+}
+
+TEST_F(WindowKeys, AnswerAfterEveryMenuAndASaveArrivingForTheShownItem)
+{
+    answerAfter({
         {"the menu bar by Escape", [&] { press("F10"); }, [&] { press("Escape"); }},
         {"an item's menu by Escape", [&] { viewBank(), driver().focus(driver().find(String("EntriesVC.table"))), press("F10", Flags::shift()); },
          [&] { press("Escape"); }},
         {"a field's menu by Escape", [&] { viewBank(), fieldMenu("kim@bank.example"); }, [&] { press("Escape"); }},
         {"the new item menu by Escape", [&] { tap("+"); }, [&] { press("Escape"); }},
         // A save of the shown item arriving, as another installation's does.
-        {arriving.c_str(),
+        {"a save arriving for the shown item",
          [&] { viewBank(), fieldMenu("kim@bank.example"), press("Escape"); },
          [&] {
              const auto& records = Corvendale::dependencies().recordStore;
@@ -327,21 +371,9 @@ TEST_F(WindowKeys, AnswerAfterEveryPresentationTheWindowShowsHoweverItCloses)
              context->setText("changed elsewhere", Shared::EntrySystemField::ID::notes, id);
              context->save();
              draw();
-         }},
-    };
-    for (const auto& presentation : presentations) {
-        SCOPED_TRACE(presentation.name);
-        reset();
-        presentation.open();
-        later();
-        EXPECT_EQ(inFront(), presentation.name != arriving) << "on screen:\n" << session->frame().text();
-        presentation.close();
-        expectWindowKeysWork();
-        if (HasFailure()) {
-            ADD_FAILURE() << "On screen:\n" << session->frame().text();
-            break;
-        }
-    }
+         },
+         false},
+    });
 }
 
 } // namespace
