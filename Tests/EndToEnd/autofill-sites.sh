@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # AutoFill hands a credential only to the site it belongs to, end to end: the main program keeps logins
-# for a few sites in one tmux pane; the AutoFill service stand-in asks the extension, in another pane, for
-# bare names, public suffixes, apps and other owners' sites, and for a record on a site it does not name.
-# None is offered or handed over, and none becomes the item's. Then the main program locks under the
-# extension's add sheet, and a signal ends a request whose password is on the clipboard.
+# for a few sites in one tmux pane; the AutoFill service stand-in asks the extension, in another pane. Each
+# part is a run of its own:
+#   names     a bare name, a top-level domain and www.com are offered nothing; a
+#             record's identity given for another site hands nothing over; malformed services are refused;
+#   suffixes  a site under a public suffix below a login's domain, and another owner's site of an app's
+#             name, are offered nothing, while the login's own site is;
+#   lock      the main program locks under the extension's add sheet; a signal ends a request whose
+#             password is on the clipboard;
+#   code      a login with a one-time code hands its code over after its password; switched off, the
+#             extension is asked for nothing.
 set -uo pipefail
-program=${1:?usage: autofill-sites.sh <Corvendale executable> <autofill-request executable> <extension bundle>}
-service=${2:?usage: autofill-sites.sh <Corvendale executable> <autofill-request executable> <extension bundle>}
-extension=${3:?usage: autofill-sites.sh <Corvendale executable> <autofill-request executable> <extension bundle>}
+usage="usage: autofill-sites.sh names|suffixes|lock|code <Corvendale executable> <autofill-request executable> <extension bundle>"
+part=${1:?$usage}
+program=${2:?$usage}
+service=${3:?$usage}
+extension=${4:?$usage}
 
 source "$(dirname "${BASH_SOURCE[0]}")/tmux-driver.sh"
 home=$work/home
@@ -64,156 +72,186 @@ offers_nothing() {
   expect "No Items" "$2"
   never "$secret" "$2"
   # The search field takes the keyboard a moment after the list shows; beside other runs, more than one.
-  sleep 1
+  expect_focused "Search" "$2: the search field"
   keys Escape
   outcome fill 1 "$2: Escape"
   printed '"errorDomain":"ASExtensionErrorDomain","errorCode":1' "$2: the user's cancellation"
 }
-
-run main "$program"
-first_launch "$master"
-login "Mail" "alice" "https://mail.google.com/"
-autofill_offer "the first login"
-login "Cloud" "bob" "amazonaws.com"
-login "App" "carol" "com.example.app"
-
+# The main program's first launch, with the Mail login, which offers the AutoFill page.
+with_mail() {
+  run main "$program"
+  first_launch "$master"
+  login "Mail" "alice" "https://mail.google.com/"
+  autofill_offer "the first login"
+}
 # Switched on, the main program writes the list of its credentials for the service.
-request config configure
-expect "AutoFill" "the activation confirmation"
-keys Enter
-outcome config 0 "switching AutoFill on"
-for _ in $(seq $steps); do
-  record=$(grep -rho '"identifier":"mail.google.com","type":"domain"},"user":"alice","recordIdentifier":"[^"]*"' "$identities" 2>/dev/null \
-    | sed 's/.*"recordIdentifier":"//; s/"$//' | head -1)
-  [ -n "$record" ] && break
-  sleep 0.05
-done
-[ -n "$record" ] || fail "the credential list never named the Mail login"
+switch_on() {
+  request config configure
+  expect "AutoFill" "the activation confirmation"
+  keys Enter
+  outcome config 0 "switching AutoFill on"
+}
+# The service's identity of the Mail login, in $record once the credential list names it.
+mail_record() {
+  for _ in $(seq $steps); do
+    record=$(grep -rho '"identifier":"mail.google.com","type":"domain"},"user":"alice","recordIdentifier":"[^"]*"' "$identities" 2>/dev/null \
+      | sed 's/.*"recordIdentifier":"//; s/"$//' | head -1)
+    [ -n "$record" ] && break
+    sleep 0.05
+  done
+  [ -n "$record" ] || fail "the credential list never named the Mail login"
+}
 
-# Bare names, public suffixes, apps and other owners' sites are offered nothing.
-offers_nothing "http://mail/" "a bare name"
-offers_nothing "com" "a top-level domain"
-offers_nothing "https://www.com/login" "the site www.com"
-offers_nothing "https://evil.s3.amazonaws.com/" "a site under a public suffix below the item's domain"
-offers_nothing "https://example.app/" "the web site of another owner than the app's"
-# The item's own site is still offered.
-request fill --print-secret list "https://accounts.google.com/"
-expect "Master Password" "the unlock screen"
-type_ "$master"
-keys Enter
-expect "Mail" "the item of the site's registrable domain"
-select_row "Mail" "the list taking the keyboard"
-# The list takes the keyboard a moment after it shows.
-sleep 1
-keys Escape
-outcome fill 1 "cancelling the list"
+names() {
+  with_mail
+  switch_on
+  mail_record
+  # Bare names and public suffixes are offered nothing.
+  offers_nothing "http://mail/" "a bare name"
+  offers_nothing "com" "a top-level domain"
+  offers_nothing "https://www.com/login" "the site www.com"
+  # The service's identity of the record for another site hands nothing over, and leaves no trace.
+  request fill --print-secret provide "$record" --service "https://evil.example.net/"
+  expect "Master Password" "the unlock screen of a provide request"
+  type_ "$master"
+  keys Enter
+  outcome fill 1 "an identity for another site"
+  printed '"errorDomain":"ASExtensionErrorDomain","errorCode":101' "an identity for another site"
+  never "$secret" "an identity for another site"
+  offers_nothing "https://evil.example.net/" "the other site afterwards"
 
-# The service's identity of the record for another site hands nothing over, and leaves no trace.
-request fill --print-secret provide "$record" --service "https://evil.example.net/"
-expect "Master Password" "the unlock screen of a provide request"
-type_ "$master"
-keys Enter
-outcome fill 1 "an identity for another site"
-printed '"errorDomain":"ASExtensionErrorDomain","errorCode":101' "an identity for another site"
-never "$secret" "an identity for another site"
-offers_nothing "https://evil.example.net/" "the other site afterwards"
+  # Malformed services are refused at once, in one line.
+  for malformed in "https://exa mple.com" "http://[::1" "https:example.com" "https://" "://example.com"; do
+    env -i HOME="$home" PATH="$PATH" "$service" --extension "$extension" list "$malformed" > "$work/malformed.out" 2> "$work/malformed.err"
+    [ $? = 2 ] || fail "the service \"$malformed\" was taken"
+    [ "$(wc -l < "$work/malformed.err")" = 1 ] || fail "the service \"$malformed\": $(cat "$work/malformed.err")"
+  done
+}
 
-# Malformed services are refused at once, in one line.
-for malformed in "https://exa mple.com" "http://[::1" "https:example.com" "https://" "://example.com"; do
-  env -i HOME="$home" PATH="$PATH" "$service" --extension "$extension" list "$malformed" > "$work/malformed.out" 2> "$work/malformed.err"
-  [ $? = 2 ] || fail "the service \"$malformed\" was taken"
-  [ "$(wc -l < "$work/malformed.err")" = 1 ] || fail "the service \"$malformed\": $(cat "$work/malformed.err")"
-done
+suffixes() {
+  with_mail
+  login "Cloud" "bob" "amazonaws.com"
+  login "App" "carol" "com.example.app"
+  switch_on
+  mail_record
+  # Other owners' sites are offered nothing.
+  offers_nothing "https://evil.s3.amazonaws.com/" "a site under a public suffix below the item's domain"
+  offers_nothing "https://example.app/" "the web site of another owner than the app's"
+  # The item's own site is still offered.
+  request fill --print-secret list "https://accounts.google.com/"
+  expect "Master Password" "the unlock screen"
+  type_ "$master"
+  keys Enter
+  expect "Mail" "the item of the site's registrable domain"
+  select_row "Mail" "the list taking the keyboard"
+  steady
+  keys Escape
+  outcome fill 1 "cancelling the list"
+}
 
-# The main program locks while a new login is typed in the extension's add sheet: the request ends
-# cancelled, with its outcome printed.
-request fill --print-secret list "https://shop.example/cart"
-expect "Master Password" "the unlock screen"
-type_ "$master"
-keys Enter
-expect "No Items" "a site without items"
-focus "+" "the extension's new item button"
-keys Enter
-choose "Login" "the new item menu"
-expect "shop.example" "the new login for the site"
-focus "Username" "the new login's username field"
-type_ "dave"
-session=main
-keys C-l
-expect "Is Locked" "locking the main program"
-session=fill
-outcome fill 1 "the lock under the add sheet"
-printed '"outcome":"cancelled"' "the lock under the add sheet"
-session=main
-type_ "$master"
-keys Enter
-expect_not "Is Locked" "unlocking the main program again"
-expect_not "shop.example" "the new login that was not saved"
+lock() {
+  with_mail
+  switch_on
+  mail_record
+  # The main program locks while a new login is typed in the extension's add sheet: the request ends
+  # cancelled, with its outcome printed.
+  request fill --print-secret list "https://shop.example/cart"
+  expect "Master Password" "the unlock screen"
+  type_ "$master"
+  keys Enter
+  expect "No Items" "a site without items"
+  focus "+" "the extension's new item button"
+  keys Enter
+  choose "Login" "the new item menu"
+  expect "shop.example" "the new login for the site"
+  focus "Username" "the new login's username field"
+  type_ "dave"
+  session=main
+  keys C-l
+  expect "Is Locked" "locking the main program"
+  session=fill
+  outcome fill 1 "the lock under the add sheet"
+  printed '"outcome":"cancelled"' "the lock under the add sheet"
+  session=main
+  type_ "$master"
+  keys Enter
+  expect_not "Is Locked" "unlocking the main program again"
+  expect_not "shop.example" "the new login that was not saved"
 
-# A request whose password is on the clipboard, ended by a signal: the clipboard is cleared first.
-request fill list "https://mail.google.com/"
-expect "Master Password" "the unlock screen"
-type_ "$master"
-keys Enter
-expect "alice" "the site's login after unlocking"
-select_row "Mail" "choosing the login"
-keys Enter
-expect "Copied to the clipboard" "handing the password to the clipboard"
-clipboard "$secret" "the handed-over password"
-kill -TERM "$(cat "$work/fill.pid")"
-outcome fill 0 "the signal"
-printed '"user":"alice"' "the outcome printed after the signal"
-on_clipboard "$secret" && fail "the password stayed on the clipboard after the signal"
+  # A request whose password is on the clipboard, ended by a signal: the clipboard is cleared first.
+  request fill list "https://mail.google.com/"
+  expect "Master Password" "the unlock screen"
+  type_ "$master"
+  keys Enter
+  expect "alice" "the site's login after unlocking"
+  select_row "Mail" "choosing the login"
+  keys Enter
+  expect "Copied to the clipboard" "handing the password to the clipboard"
+  clipboard "$secret" "the handed-over password"
+  kill -TERM "$(cat "$work/fill.pid")"
+  outcome fill 0 "the signal"
+  printed '"user":"alice"' "the outcome printed after the signal"
+  on_clipboard "$secret" && fail "the password stayed on the clipboard after the signal"
+}
 
-# A login with a one-time code: the extension copies the current code as it hands the password over.
-session=main
-new_login "Bank"
-focus "Username" "the username field of Bank"
-type_ "erin"
-focus "Password" "the password field of Bank"
-type_ "$secret"
-focus "Website" "the website field of Bank"
-type_ "bank.example"
-focus "Add One-Time Password" "the one-time password button"
-keys Enter
-focus "One-Time Password" "the one-time password field"
-type_ "JBSWY3DPEHPK3PXP"
-keys C-s
-expect_not "Untitled" "saving Bank"
-expect_not "Add One-Time Password" "saving Bank"
-# With --print-secret the password is printed, and nothing the extension copied outlives the command.
-request fill --print-secret list "https://bank.example/"
-expect "Master Password" "the unlock screen"
-type_ "$master"
-keys Enter
-expect "erin" "the login with a one-time code"
-select_row "Bank" "choosing the login"
-keys Enter
-outcome fill 0 "handing over a login with a one-time code"
-printed "\"password\":\"$secret\"" "the printed password"
-tmux_ show-buffer -b autofill-request-clipboard > /dev/null 2>&1 && fail "the copied one-time code outlived the command"
-# Without it the password goes to the clipboard first, then the code in its place, and then nothing.
-request fill list "https://bank.example/"
-expect "Master Password" "the unlock screen"
-type_ "$master"
-keys Enter
-expect "erin" "the login with a one-time code"
-select_row "Bank" "choosing the login"
-keys Enter
-expect "Copied to the clipboard" "the password on the clipboard"
-clipboard "$secret" "the password on the clipboard"
-keys Enter
-expect "What the extension copied (a one-time code) is on the clipboard now" "the code after the password"
-for _ in $(seq $steps); do on_clipboard "$secret" || break; sleep 0.05; done
-tmux_ show-buffer -b autofill-request-clipboard | grep -qE '^[0-9]{6}$' || fail "the clipboard holds no code after the password"
-keys Enter
-outcome fill 0 "clearing the code"
-tmux_ show-buffer -b autofill-request-clipboard > /dev/null 2>&1 && fail "the code stayed on the clipboard"
+code() {
+  run main "$program"
+  first_launch "$master"
+  switch_on
+  # A login with a one-time code: the extension copies the current code as it hands the password over.
+  session=main
+  new_login "Bank"
+  focus "Username" "the username field of Bank"
+  type_ "erin"
+  focus "Password" "the password field of Bank"
+  type_ "$secret"
+  focus "Website" "the website field of Bank"
+  type_ "bank.example"
+  focus "Add One-Time Password" "the one-time password button"
+  keys Enter
+  focus "One-Time Password" "the one-time password field"
+  type_ "JBSWY3DPEHPK3PXP"
+  keys C-s
+  expect_not "Untitled" "saving Bank"
+  expect_not "Add One-Time Password" "saving Bank"
+  # With --print-secret the password is printed, and nothing the extension copied outlives the command.
+  request fill --print-secret list "https://bank.example/"
+  expect "Master Password" "the unlock screen"
+  type_ "$master"
+  keys Enter
+  expect "erin" "the login with a one-time code"
+  select_row "Bank" "choosing the login"
+  keys Enter
+  outcome fill 0 "handing over a login with a one-time code"
+  printed "\"password\":\"$secret\"" "the printed password"
+  tmux_ show-buffer -b autofill-request-clipboard > /dev/null 2>&1 && fail "the copied one-time code outlived the command"
+  # Without it the password goes to the clipboard first, then the code in its place, and then nothing.
+  request fill list "https://bank.example/"
+  expect "Master Password" "the unlock screen"
+  type_ "$master"
+  keys Enter
+  expect "erin" "the login with a one-time code"
+  select_row "Bank" "choosing the login"
+  keys Enter
+  expect "Copied to the clipboard" "the password on the clipboard"
+  clipboard "$secret" "the password on the clipboard"
+  keys Enter
+  expect "What the extension copied (a one-time code) is on the clipboard now" "the code after the password"
+  for _ in $(seq $steps); do on_clipboard "$secret" || break; sleep 0.05; done
+  tmux_ show-buffer -b autofill-request-clipboard | grep -qE '^[0-9]{6}$' || fail "the clipboard holds no code after the password"
+  keys Enter
+  outcome fill 0 "clearing the code"
+  tmux_ show-buffer -b autofill-request-clipboard > /dev/null 2>&1 && fail "the code stayed on the clipboard"
 
-# Switched off, the extension is asked for nothing.
-env -i HOME="$home" PATH="$PATH" "$service" --extension "$extension" disable > /dev/null || fail "switching AutoFill off"
-env -i HOME="$home" PATH="$PATH" "$service" --extension "$extension" list "https://mail.google.com/" > "$work/off.out" 2> "$work/off.err"
-[ $? = 2 ] || fail "a request to the switched-off extension did not end as refused"
-grep -qF "switched off" "$work/off.err" || fail "a request to the switched-off extension: $(cat "$work/off.err")"
+  # Switched off, the extension is asked for nothing.
+  env -i HOME="$home" PATH="$PATH" "$service" --extension "$extension" disable > /dev/null || fail "switching AutoFill off"
+  env -i HOME="$home" PATH="$PATH" "$service" --extension "$extension" list "https://mail.google.com/" > "$work/off.out" 2> "$work/off.err"
+  [ $? = 2 ] || fail "a request to the switched-off extension did not end as refused"
+  grep -qF "switched off" "$work/off.err" || fail "a request to the switched-off extension: $(cat "$work/off.err")"
+}
 
-echo "autofill sites end to end: passed"
+case $part in
+  names | suffixes | lock | code) "$part" ;;
+  *) echo "$usage"; exit 2 ;;
+esac
+echo "autofill sites end to end ($part): passed"
