@@ -231,6 +231,38 @@ protected:
         after(1);
     }
 
+    using C = Corvendale::SettingsC;
+    using Screens = std::vector<std::pair<const char*, std::function<void()>>>;
+    // Each screen opened over the item shown.
+    void expectEveryStopDrawnAsFocused(const Screens& screens)
+    {
+        for (const auto& [screen, open] : screens) {
+            SCOPED_TRACE(screen);
+            backToTheItem();
+            open();
+            for (const auto& unseen : unseenStops())
+                ADD_FAILURE() << screen << ": " << unseen;
+        }
+    }
+    std::function<void()> page(void (C::*row)(Corvendale::SettingsTVC&))
+    {
+        return [this, row] { openSettingsPage(row); };
+    }
+    std::function<void()> command(const char* selector)
+    {
+        return [this, selector] {
+            EXPECT_TRUE(main()->perform(Foundation::Selector(selector)));
+            after(1);
+        };
+    }
+    std::function<void()> newItem(Shared::EntryCategory category)
+    {
+        return [this, category] {
+            main()->attemptPresentAddEntry(category, true);
+            after(1);
+        };
+    }
+
     const std::filesystem::path folder = [] {
         auto path = std::filesystem::path(std::getenv("TMPDIR")) / "EveryScreen";
         std::filesystem::create_directories(path);
@@ -241,23 +273,9 @@ protected:
 };
 
 // Every stop Tab reaches on every screen shows that it holds the focus. A new screen is one line here.
-TEST_F(EveryScreen, EveryStopTabReachesIsDrawnAsFocused)
+TEST_F(EveryScreen, EveryStopTabReachesOnTheItemAndANewItemIsDrawnAsFocused)
 {
-    using C = Corvendale::SettingsC;
-    auto page = [this](void (C::*row)(Corvendale::SettingsTVC&)) { return [this, row] { openSettingsPage(row); }; };
-    auto command = [this](const char* selector) {
-        return [this, selector] {
-            EXPECT_TRUE(main()->perform(Foundation::Selector(selector)));
-            after(1);
-        };
-    };
-    auto newItem = [this](Shared::EntryCategory category) {
-        return [this, category] {
-            main()->attemptPresentAddEntry(category, true);
-            after(1);
-        };
-    };
-    const std::vector<std::pair<const char*, std::function<void()>>> screens {
+    expectEveryStopDrawnAsFocused({
         {"the item shown", [] {}},
         {"a new login", newItem(Shared::EntryCategory::login)},
         {"the password generator",
@@ -269,11 +287,23 @@ TEST_F(EveryScreen, EveryStopTabReachesIsDrawnAsFocused)
          }},
         {"a new card", newItem(Shared::EntryCategory::creditCard)},
         {"a new identity", newItem(Shared::EntryCategory::identity)},
+    });
+}
+
+TEST_F(EveryScreen, EveryStopTabReachesOnTheSettingsIsDrawnAsFocused)
+{
+    expectEveryStopDrawnAsFocused({
         {"the settings", [this] { main()->presentSettings(false), after(1); }},
         {"Authentication & Security", page(&C::didSelectAuthentication)},
         {"Appearance", page(&C::didSelectAppearance)},
         {"Item List & Search", page(&C::didSelectItemList)},
         {"Item Details", page(&C::didSelectItemDetails)},
+    });
+}
+
+TEST_F(EveryScreen, EveryStopTabReachesOnTheAutoFillSafetyAndResetPagesIsDrawnAsFocused)
+{
+    expectEveryStopDrawnAsFocused({
         {"AutoFill", page(&C::didSelectAutoFill)},
         {"Safe for Inspection", page(&C::didSelectSafeForInspection)},
         {"setting up Safe for Inspection",
@@ -284,12 +314,24 @@ TEST_F(EveryScreen, EveryStopTabReachesIsDrawnAsFocused)
              after(1);
          }},
         {"Reset", page(&C::didSelectReset)},
+    });
+}
+
+TEST_F(EveryScreen, EveryStopTabReachesOnTheImportExportAndBackupPagesIsDrawnAsFocused)
+{
+    expectEveryStopDrawnAsFocused({
         {"the import page", command("handleImportFromFileCommand")},
         {"the import page with a file", [this] { openImportWithAFile(); }},
         {"the export page", command("handleExportToFileCommand")},
         {"the export page with a format", [this] { openExportWithAFormat(); }},
         {"the backup page", command("handlePerformBackupCommand")},
         {"the backup page with a folder", [this] { openBackupWithAFolder(); }},
+    });
+}
+
+TEST_F(EveryScreen, EveryStopTabReachesOnAConfirmationTheLockScreenAndAnEmptyListIsDrawnAsFocused)
+{
+    expectEveryStopDrawnAsFocused({
         {"an item's confirmation",
          [this] {
              EXPECT_TRUE(terminal().driver().tap(String("Archive")));
@@ -300,14 +342,7 @@ TEST_F(EveryScreen, EveryStopTabReachesIsDrawnAsFocused)
              store()->lock(Shared::AuthenticationStore::LockKind::requireMasterPassword, true, false, "test");
              after(1);
          }},
-    };
-    for (const auto& [screen, open] : screens) {
-        SCOPED_TRACE(screen);
-        backToTheItem();
-        open();
-        for (const auto& unseen : unseenStops())
-            ADD_FAILURE() << screen << ": " << unseen;
-    }
+    });
     // An empty list: a search that finds nothing, typed into the search field, then no items at all.
     backToTheItem();
     press("F", UIKit::UIKeyModifierFlags::command());
