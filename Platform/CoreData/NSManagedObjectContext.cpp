@@ -416,6 +416,12 @@ void NSManagedObjectContext::fetchValues(const NSFetchRequest<NSManagedObject>& 
         columns.push_back(*index);
     }
     const bool withIDs = columns.size() != sources.size();
+    // The columns in the order asked for and the IDs after them (as a read of many rows asks): each row's
+    // own values take the IDs, instead of being moved into values of their own.
+    std::size_t leading = 0;
+    while (leading < sources.size() && sources[leading] == leading)
+        ++leading;
+    const bool idsLast = withIDs && leading > 0 && leading == columns.size();
     // No columns would read them all: the IDs alone read the first.
     if (columns.empty() && withIDs && !entity.storedProperties().empty())
         columns.push_back(0);
@@ -437,6 +443,12 @@ void NSManagedObjectContext::fetchValues(const NSFetchRequest<NSManagedObject>& 
                 values.push_back(std::move(row.values));
                 continue;
             }
+            if (idsLast) {
+                auto& laidOut = values.emplace_back(std::move(row.values));
+                for (std::size_t i = leading; i < sources.size(); ++i)
+                    laidOut.push_back(Value(NSManagedObjectID(entity.name(), row.primaryKey)));
+                continue;
+            }
             auto& laidOut = values.emplace_back();
             laidOut.reserve(sources.size());
             for (const auto& source : sources)
@@ -444,10 +456,11 @@ void NSManagedObjectContext::fetchValues(const NSFetchRequest<NSManagedObject>& 
         }
         body(std::move(values));
     };
+    const auto spare = idsLast ? sources.size() - leading : 0;
     if (concurrently)
-        coordinator().store().fetchRowsConcurrently(entity, query, columns, batchSize, layOut);
+        coordinator().store().fetchRowsConcurrently(entity, query, columns, batchSize, layOut, spare);
     else
-        coordinator().store().fetchRows(entity, query, columns, batchSize, layOut);
+        coordinator().store().fetchRows(entity, query, columns, batchSize, layOut, spare);
 }
 
 std::int64_t NSManagedObjectContext::count(const NSFetchRequest<NSManagedObject>& request)

@@ -880,16 +880,16 @@ std::vector<SQLiteStore::Row> SQLiteStore::fetchRows(const NSEntityDescription& 
 }
 
 void SQLiteStore::fetchRows(const NSEntityDescription& entity, const Query& query, const std::vector<std::size_t>& columns, std::size_t batchSize,
-                            const std::function<void(std::vector<Row>)>& body)
+                            const std::function<void(std::vector<Row>)>& body, std::size_t spareValues)
 {
     auto guard = lock();
     Statement statement = prepare(selectSQL(entity, query, false, columns));
     statement.bind(query.where.bindings);
-    readRows(statement, entity, columns, batchSize, body);
+    readRows(statement, entity, columns, batchSize, body, spareValues);
 }
 
 void SQLiteStore::readRows(Statement& statement, const NSEntityDescription& entity, const std::vector<std::size_t>& columns, std::size_t batchSize,
-                           const std::function<void(std::vector<Row>)>& body)
+                           const std::function<void(std::vector<Row>)>& body, std::size_t spareValues)
 {
     const auto& properties = entity.storedProperties();
     std::size_t count = columns.empty() ? properties.size() : columns.size();
@@ -897,7 +897,7 @@ void SQLiteStore::readRows(Statement& statement, const NSEntityDescription& enti
     std::vector<Row> rows;
     while (statement.step()) {
         Row row {sqlite3_column_int64(statement.handle(), 0), {}};
-        row.values.reserve(count);
+        row.values.reserve(count + spareValues);
         for (std::size_t i = 0; i < count; ++i)
             row.values.push_back(statement.column(static_cast<int>(i + 1), properties[columns.empty() ? i : columns[i]]));
         rows.push_back(std::move(row));
@@ -911,7 +911,7 @@ void SQLiteStore::readRows(Statement& statement, const NSEntityDescription& enti
 }
 
 void SQLiteStore::fetchRowsConcurrently(const NSEntityDescription& entity, const Query& query, const std::vector<std::size_t>& columns,
-                                        std::size_t batchSize, const std::function<void(std::vector<Row>)>& body)
+                                        std::size_t batchSize, const std::function<void(std::vector<Row>)>& body, std::size_t spareValues)
 {
     // Fewer rows than this a part are read faster by one connection than opened by several.
     constexpr std::int64_t rowsPerPart = 8192;
@@ -933,7 +933,7 @@ void SQLiteStore::fetchRowsConcurrently(const NSEntityDescription& entity, const
             parts = static_cast<std::size_t>(std::clamp<std::int64_t>((last - first + 1) / rowsPerPart, 1, std::min<std::int64_t>(cores, 8)));
         }
         if (parts == 1) {
-            fetchRows(entity, query, columns, batchSize, body);
+            fetchRows(entity, query, columns, batchSize, body, spareValues);
             return;
         }
     }
@@ -962,7 +962,7 @@ void SQLiteStore::fetchRowsConcurrently(const NSEntityDescription& entity, const
         bindings.emplace_back(Value(low));
         bindings.emplace_back(Value(low + span - 1));
         statement.bind(bindings);
-        readRows(statement, entity, columns, batchSize, body);
+        readRows(statement, entity, columns, batchSize, body, spareValues);
     };
     std::vector<std::thread> readers;
     for (std::size_t part = 1; part < parts; ++part) {

@@ -145,6 +145,16 @@ TEST_F(ContextTest, FetchesValuesFromTheStoreWithoutMakingObjects)
     after.setPropertiesToFetch({"title", "objectID"});
     after.setFetchLimit(1);
     EXPECT_EQ(context->fetchValues(after), (std::vector<std::vector<Value>> {{String("a"), ids[1][0]}}));
+    // Wherever the IDs are asked for, first, between the columns or twice after them, each value stands
+    // where it was asked for.
+    for (const auto& [properties, expected] : std::vector<std::pair<std::vector<Foundation::String>, std::vector<Value>>> {
+             {{"objectID", "title"}, {ids[1][0], String("a")}},
+             {{"title", "objectID", "count"}, {String("a"), ids[1][0], 2}},
+             {{"count", "title", "objectID", "objectID"}, {2, String("a"), ids[1][0], ids[1][0]}},
+             {{"objectID", "objectID"}, {ids[1][0], ids[1][0]}}}) {
+        after.setPropertiesToFetch(properties);
+        EXPECT_EQ(context->fetchValues(after), (std::vector<std::vector<Value>> {expected})) << properties.size();
+    }
 
     request.setPropertiesToFetch({"title", "nonesuch"});
     EXPECT_THROW(context->fetchValues(request), Foundation::Error);
