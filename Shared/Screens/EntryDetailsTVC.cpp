@@ -291,8 +291,18 @@ void EntryDetailsTVC::configure(EntryDetailsTVCCell& cell, const Row& row)
     handlers.button = [weak, weakCell](const Row& row) {
         auto self = weak.lock();
         auto cell = weakCell.lock();
-        if (self && cell)
-            self->tell([&](EntryDetailsTVCDelegate& delegate) { delegate.didSelect(row.source, cell, cell->bounds(), *self); });
+        if (!self || !cell)
+            return;
+        // The buttons that add a field or a section offer what they add in their menu: pressing one opens it.
+        if (std::holds_alternative<MenuSource::AddField>(row.source.value()) || std::holds_alternative<MenuSource::AddSection>(row.source.value())) {
+            std::shared_ptr<UIKit::UIMenu> menu;
+            self->tell([&](EntryDetailsTVCDelegate& delegate) { menu = delegate.menu(row.source, *self); });
+            if (auto window = cell->window(); menu && window) {
+                window->showMenu(menu);
+                return;
+            }
+        }
+        self->tell([&](EntryDetailsTVCDelegate& delegate) { delegate.didSelect(row.source, cell, cell->bounds(), *self); });
     };
     handlers.fileSelect = report([](EntryDetailsTVCDelegate& d, const MenuSource& s, EntryDetailsTVC& t, const Foundation::URL& url) {
         d.didSelect(url, s, t);

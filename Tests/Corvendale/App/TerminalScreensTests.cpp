@@ -393,6 +393,21 @@ TEST_F(TerminalScreens, EveryContextMenuOpensByShiftF10AtTheFocusedRow)
     ASSERT_TRUE(driver.focus(addSection));
     settle();
     EXPECT_EQ(openedByKeyboard("F10", UIKit::UIKeyModifierFlags::shift()), "Blank Section") << screen();
+    // Return on the button opens the same menu: the button exists to offer what it adds.
+    EXPECT_EQ(openedByKeyboard("Return", {}), "Blank Section") << screen();
+    // A blank section, chosen from it, ends with its own button to add a field, which opens its menu too.
+    ASSERT_TRUE(driver.focus(addSection));
+    press("Return");
+    ASSERT_TRUE(window->shownMenu());
+    press("Return");
+    settle();
+    auto addField = driver.find<UIKit::UIButton>(String("Add Field"));
+    ASSERT_TRUE(addField) << screen();
+    ASSERT_TRUE(driver.focus(addField));
+    settle();
+    const auto byMenuKey = openedByKeyboard("F10", UIKit::UIKeyModifierFlags::shift());
+    EXPECT_FALSE(byMenuKey.empty());
+    EXPECT_EQ(openedByKeyboard("Return", {}), byMenuKey) << screen();
 }
 
 } // namespace
