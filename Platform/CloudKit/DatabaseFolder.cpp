@@ -13,6 +13,7 @@
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/JSONStreamWriter.hpp"
 #include "Platform/Foundation/UUID.hpp"
+#include "Platform/Foundation/WorkerPool.hpp"
 
 #include <atomic>
 #include <charconv>
@@ -22,6 +23,7 @@
 #include <malloc.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <zlib.h>
 #include <unistd.h>
@@ -236,12 +238,23 @@ std::vector<std::shared_ptr<ChangeBatch>> DatabaseFolder::readFiles(const std::v
         if (known == m_unreadable.end() || !(known->second.stamp == *stamp))
             stamps[index] = stamp;
     }
-    // Each file is read and decoded on its own: a first read of a folder of many goes on every core.
     std::vector<Foundation::ErrorPtr> errors(names.size());
     auto finder = [this](const std::string& asset) { return m_assets.named(asset); };
+    // Read ahead and handed over: the same file, as it was then.
+    for (std::size_t index = 0; index < names.size() && !m_readAheadFiles.empty(); ++index) {
+        auto ahead = m_readAheadFiles.find(names[index]);
+        if (ahead == m_readAheadFiles.end())
+            continue;
+        if (stamps[index] && ahead->second->source->stamp == *stamps[index])
+            batches[index] = std::move(ahead->second);
+        m_readAheadFiles.erase(ahead);
+    }
+    std::vector<std::size_t> unread;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        if (stamps[index] && !batches[index])
+            unread.push_back(index);
+    }
     auto readOne = [&](std::size_t index) {
-        if (!stamps[index])
-            return;
         ++openedFiles;
         errors[index] = Foundation::catchError([&] {
             auto path = batchesPath() + "/" + names[index];
@@ -255,15 +268,21 @@ std::vector<std::shared_ptr<ChangeBatch>> DatabaseFolder::readFiles(const std::v
         });
     };
     if (m_readAheadStop) {
-        // Ahead of need: one file at a time on its own thread, never the cores the person's work needs,
-        // and ended between two as soon as anyone waits for the folder.
-        for (std::size_t index = 0; index < names.size(); ++index) {
-            if (m_waitingForUse.load() > 0 || (*m_readAheadStop)())
-                throw ReadAheadEnded {};
-            readOne(index);
+        readAheadInParallel(unread.size(), [&](std::size_t at) { readOne(unread[at]); });
+        if (m_readAheadEnding == ReadAheadEnding::stopped)
+            throw ReadAheadEnded {};
+        if (m_readAheadEnding == ReadAheadEnding::gaveWay) {
+            // Whoever waits takes over what was read so far: read again, it would cost the waiter what the
+            // read ahead was there to spare it.
+            for (std::size_t index = 0; index < names.size(); ++index) {
+                if (batches[index])
+                    m_readAheadFiles.insert_or_assign(names[index], std::move(batches[index]));
+            }
+            throw ReadAheadGaveWay {};
         }
     } else {
-        inParallel(names.size(), readOne);
+        // Each file is read and decoded on its own: a first read of a folder of many goes on every core.
+        inParallel(unread.size(), [&](std::size_t at) { readOne(unread[at]); });
     }
     for (std::size_t index = 0; index < names.size(); ++index) {
         if (!stamps[index])
@@ -274,6 +293,47 @@ std::vector<std::shared_ptr<ChangeBatch>> DatabaseFolder::readFiles(const std::v
             m_unreadable.erase(names[index]);
     }
     return batches;
+}
+
+void DatabaseFolder::readAheadInParallel(std::size_t count, const std::function<void(std::size_t)>& work)
+{
+    // Ahead of need, on threads of the read ahead's own, which share its low priority: the cores the
+    // person's work needs go to that work. Between two files, a stop ends it, and anyone waiting for the
+    // folder has it given way to.
+    m_readAheadEnding = ReadAheadEnding::no;
+    std::atomic<std::size_t> next {0};
+    std::atomic<ReadAheadEnding> ending {ReadAheadEnding::no};
+    auto perform = [&] {
+        for (std::size_t index; ending.load() == ReadAheadEnding::no && (index = next++) < count;) {
+            auto now = (*m_readAheadStop)() ? ReadAheadEnding::stopped
+                       : m_waitingForUse.load() > 0 ? ReadAheadEnding::gaveWay
+                                                    : ReadAheadEnding::no;
+            if (now != ReadAheadEnding::no) {
+                // A stop outweighs a waiter.
+                auto seen = ReadAheadEnding::no;
+                if (!ending.compare_exchange_strong(seen, now) && now == ReadAheadEnding::stopped)
+                    ending = now;
+                return;
+            }
+            work(index);
+        }
+    };
+    const auto width = std::max<std::size_t>(1, Foundation::WorkerPool::shared().activeLimit() / 2);
+    std::vector<std::thread> helpers;
+    try {
+        for (std::size_t helper = 1; helper < std::min(width, count); ++helper)
+            helpers.emplace_back(perform);
+    } catch (const std::system_error&) {
+        // Fewer threads read the same.
+    }
+    perform();
+    for (auto& helper : helpers)
+        helper.join();
+    m_readAheadEnding = ending.load();
+    // Once the files are read, the state is made from them on one thread: at a read ahead's priority,
+    // that would keep a waiter who came meanwhile waiting far longer than at its own.
+    if (m_readAheadEnding == ReadAheadEnding::no && m_waitingForUse.load() > 0)
+        m_readAheadEnding = ReadAheadEnding::gaveWay;
 }
 
 std::unique_lock<std::mutex> DatabaseFolder::use()
@@ -301,6 +361,10 @@ bool DatabaseFolder::readAhead(const std::function<bool()>& stop)
             refresh(false);
             m_readAheadStop = nullptr;
             return true;
+        } catch (const ReadAheadGaveWay&) {
+            // Picked up where it stopped, by whoever waits or by this read ahead after it.
+            m_readAheadStop = nullptr;
+            setAsideRead();
         } catch (const ReadAheadEnded&) {
             m_readAheadStop = nullptr;
             forgetRead();
@@ -314,9 +378,39 @@ bool DatabaseFolder::readAhead(const std::function<bool()>& stop)
     return false;
 }
 
+void DatabaseFolder::setAsideRead()
+{
+    // The files read (`m_readAheadFiles`, already kept), and once the base is settled its records (before,
+    // the base state may be a candidate's): the rest is found again by the next read, which then applies
+    // the batches on the base.
+    if (!std::exchange(m_readingPastBase, false)) {
+        auto files = std::move(m_readAheadFiles);
+        forgetRead();
+        m_readAheadFiles = std::move(files);
+        return;
+    }
+    auto snapshots = std::move(m_snapshots);
+    auto base = std::move(m_base);
+    auto baseState = std::move(m_baseState);
+    auto verified = std::move(m_verifiedCovered);
+    auto notedBase = std::move(m_notedBase);
+    auto files = std::move(m_readAheadFiles);
+    forgetRead();
+    m_snapshots = std::move(snapshots);
+    m_base = std::move(base);
+    m_baseState = std::move(baseState);
+    m_verifiedCovered = std::move(verified);
+    m_notedBase = std::move(notedBase);
+    m_readAheadFiles = std::move(files);
+    m_stateBehindBase = m_base != nullptr;
+}
+
 void DatabaseFolder::forgetRead()
 {
     m_hasRead = false;
+    m_readAheadFiles.clear();
+    m_stateBehindBase = false;
+    m_readingPastBase = false;
     m_batches.clear();
     m_orderByFileName.clear();
     m_unreadable.clear();
@@ -490,7 +584,10 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
         if (!file.covered && !file.isSnapshot && !m_orderByFileName.contains(nameOf(file)))
             unread.emplace_back(nameOf(file));
     }
-    for (auto& batch : readFiles(unread)) {
+    m_readingPastBase = true;
+    auto read = readFiles(unread);
+    m_readingPastBase = false;
+    for (auto& batch : read) {
         if (batch)
             added.push_back(std::move(batch));
         else
@@ -512,10 +609,13 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
         noteReadingFrom();
     m_listedWhole = allRead && m_unreadable.empty();
 
-    if (added.empty() && !removed && !baseChanged && unreadableBefore == m_unreadable.size())
+    // What a read ahead handed over and this read did not take is of files gone since.
+    m_readAheadFiles.clear();
+    const bool rebuild = baseChanged || std::exchange(m_stateBehindBase, false);
+    if (added.empty() && !removed && !rebuild && unreadableBefore == m_unreadable.size())
         return;
     ++m_readChanges;
-    if (added.empty() && !removed && !baseChanged)
+    if (added.empty() && !removed && !rebuild)
         return;
     std::sort(added.begin(), added.end(), [](const auto& lhs, const auto& rhs) { return lhs->order() < rhs->order(); });
     const auto& ownDevice = ServiceState::shared().deviceIdentifier();
@@ -531,7 +631,7 @@ void DatabaseFolder::refresh(bool holdingWriteLock)
     }
     // A batch that sorts before one already applied (it arrived late from another machine) changes
     // history: everything is applied again, in order. So does a new snapshot.
-    if (baseChanged || removed || (!added.empty() && m_lastApplied && added.front()->order() < *m_lastApplied)) {
+    if (rebuild || removed || (!added.empty() && m_lastApplied && added.front()->order() < *m_lastApplied)) {
         rebuildState(added);
         return;
     }

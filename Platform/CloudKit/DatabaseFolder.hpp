@@ -135,10 +135,15 @@ public:
 
     // Reads the folder whole ahead of the first change to come, when this process has not read it yet
     // (a start over an unchanged folder reads nothing): that change then costs what it adds, not what
-    // the folder holds. Its files are read one at a time on the calling thread; between two, `stop`
-    // (a lock, a quit) or anyone waiting for the folder (a save, a sync) ends it, and what it read is
-    // forgotten. True when the folder is read (by this call or before).
+    // the folder holds. Its files are read on the calling thread and a few it starts, which share its
+    // priority (half as many as a read on the pool); between two, `stop`
+    // (a lock, a quit) ends it, and what it read is forgotten. Anyone who comes to wait for the folder
+    // meanwhile (a save, a sync) goes first, and takes over what was read so far (the base snapshot's
+    // records, the files past it) rather than reading it again; the read ahead then goes on from there,
+    // unless the waiter read the rest. True when the folder is read (by this call or before).
     bool readAhead(const std::function<bool()>& stop);
+    // Whether a save, a fetch or a read of records waits for the folder.
+    bool isWaitedFor() const { return m_waitingForUse.load() > 0; }
 
 private:
     // A database token is told from a zone's by the life it names, which no zone has.
@@ -256,11 +261,25 @@ private:
     // The folder's lock for a save, a fetch or a read of records: a read ahead holding it gives way.
     std::unique_lock<std::mutex> use();
     std::atomic<int> m_waitingForUse {0};
-    // While a read ahead holds the lock: what ends it. Its files are then read on its thread alone.
+    // While a read ahead holds the lock: what ends it. Its files are then read on threads of its own.
     const std::function<bool()>* m_readAheadStop = nullptr;
     struct ReadAheadEnded {};
+    struct ReadAheadGaveWay {};
+    enum class ReadAheadEnding { no, stopped, gaveWay };
+    // Runs `work` for each index below `count` on a few threads at the read ahead's priority, until
+    // a stop or a waiter ends it (`m_readAheadEnding` then says which).
+    void readAheadInParallel(std::size_t count, const std::function<void(std::size_t)>& work);
+    ReadAheadEnding m_readAheadEnding = ReadAheadEnding::no;
     // Back to what a process that never read the folder knows, after a read ahead that was ended.
     void forgetRead();
+    // The same after a read ahead that gave way, but for what it read, which the next read takes up:
+    // the files, and the base snapshot's state once settled.
+    void setAsideRead();
+    std::map<std::string, std::shared_ptr<ChangeBatch>, std::less<>> m_readAheadFiles;
+    // The state has yet to be made from the base state kept by `setAsideRead`.
+    bool m_stateBehindBase = false;
+    // While a read reads the batches past a settled base.
+    bool m_readingPastBase = false;
     std::map<ChangeBatch::Order, std::shared_ptr<const ChangeBatch>> m_batches;
     std::map<std::string, ChangeBatch::Order, std::less<>> m_orderByFileName;
     // A file is read again once anything about it changed: a sync tool may repair it in place.

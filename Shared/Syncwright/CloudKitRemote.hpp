@@ -94,7 +94,8 @@ public:
     void reset();
     // Reads the container ahead of the next change on a thread of its own, at low priority, unless this
     // process has read it already (a start over an unchanged container reads nothing): that change then
-    // costs what it brings. A save or a sync never waits for it; `stopReadingAhead` and `stop` end it.
+    // costs what it brings. A save or a sync that comes meanwhile goes first and takes over what was
+    // read so far; `stopReadingAhead` and `stop` end it.
     void readAhead();
     // Ends the read ahead soon, without waiting for it.
     void stopReadingAhead();

@@ -6,8 +6,10 @@
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 
+#include <atomic>
 #include <future>
 #include <sstream>
+#include <thread>
 
 namespace SyncwrightTests {
 
@@ -362,7 +364,7 @@ TEST_F(CompactionTests, AFolderReadAheadReadsOnlyTheNextChangesFileAndOneEndedPa
     for (int steps = 0;; ++steps) {
         SCOPED_TRACE(steps);
         auto ended = second.run([&](Installation& it) {
-            int asked = 0;
+            std::atomic<int> asked = 0;
             bool whole = it.remote->ckContainer()->privateCloudDatabase()->folder()->readAhead([&] { return ++asked > steps; });
             it.delegate->didCreateCustomRecordZone();
             it.sync();
@@ -376,6 +378,78 @@ TEST_F(CompactionTests, AFolderReadAheadReadsOnlyTheNextChangesFileAndOneEndedPa
         if (ended.status == "whole")
             break;
         ASSERT_LT(steps, 200) << "the read ahead never ends";
+    }
+}
+
+// A sync or a save that comes while the folder is read ahead goes first and takes over what was read so far
+// (the base snapshot's records, the batches past it) instead of reading it again: each file is opened once,
+// as by a sync that read the folder whole, whether the waiter reads the rest or the read ahead goes on.
+TEST_F(CompactionTests, ASyncOrSaveThatComesDuringAReadAheadReadsNoFileTwice)
+{
+    ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("a"), String("start")); it.add(String("b"), String("Bravo")); }).upToDate);
+    ASSERT_TRUE(edit(first, 40, "edit ").upToDate);
+    ASSERT_FALSE(files(first, ".snapshot").empty());
+    ASSERT_TRUE(edit(first, 6, "later ", 0, "b").upToDate);
+    ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("c"), String("Charlie")); }).upToDate);
+    SyncTool::carry(first, second);
+    const Notes expected {{"a", "edit 39"}, {"b", "later 5"}, {"c", "Charlie"}};
+
+    auto whole = second.sync([](Installation& it) { it.delegate->didCreateCustomRecordZone(); });
+    ASSERT_TRUE(whole.upToDate) << whole.description();
+    ASSERT_GT(whole.filesRead, 2);
+
+    // The first file read is the snapshot: ahead of the waiter by the base alone, and by a batch too. Each
+    // save adds a batch that the next process reads.
+    auto now = expected;
+    std::int64_t saves = 0;
+    for (bool saving : {false, true}) {
+        for (int filesAhead : {1, 2}) {
+            SCOPED_TRACE(std::to_string(filesAhead) + (saving ? " files ahead of a save" : " files ahead of a sync"));
+            const auto name = String(std::string("saved ") + std::to_string(filesAhead));
+            auto during = second.run([&](Installation& it) {
+                it.delegate->didCreateCustomRecordZone();
+                auto folder = it.remote->ckContainer()->privateCloudDatabase()->folder();
+                std::atomic<bool> ahead {false};
+                std::atomic<bool> synced {false};
+                std::atomic<bool> whole {false};
+                // Past so many files, no file is read until someone waits for the folder (each of the
+                // sync's or the save's uses of it); after each, a file more, until the sync ends.
+                std::atomic<std::size_t> pauseAt = static_cast<std::size_t>(filesAhead);
+                std::thread reading([&] {
+                    whole = folder->readAhead([&] {
+                        while (CloudKit::DatabaseFolder::filesRead() >= pauseAt.load() && !synced.load()) {
+                            ahead = true;
+                            if (folder->isWaitedFor()) {
+                                pauseAt = CloudKit::DatabaseFolder::filesRead() + 1;
+                                break;
+                            }
+                            std::this_thread::yield();
+                        }
+                        return false;
+                    });
+                });
+                while (!ahead.load())
+                    std::this_thread::yield();
+                if (saving)
+                    it.add(name, String("Delta"));
+                // Two syncs: the read ahead, taken up again after the first, gives way once more.
+                it.sync();
+                it.sync();
+                synced = true;
+                reading.join();
+                auto summary = SeparateInstallation::summary(it);
+                if (!whole.load())
+                    summary.status = "the read ahead did not end with the folder read";
+                return summary;
+            });
+            EXPECT_TRUE(during.upToDate) << during.description();
+            EXPECT_EQ(during.filesRead, whole.filesRead + saves);
+            if (saving) {
+                now.emplace(name.utf8(), "Delta");
+                ++saves;
+            }
+            EXPECT_EQ(notes(during), now);
+        }
     }
 }
 
