@@ -253,7 +253,14 @@ void SyncCoordinator::syncIfRequiredOnBecomingActive()
 {
     if (!m_hasBecomeActiveAtLeastOnce) {
         m_hasBecomeActiveAtLeastOnce = true;
-        sync();
+        // The launch's sync reads none of a container unchanged since it was last read. Read ahead from
+        // then on, while the password is typed, the first change saved or fetched after the unlock costs
+        // what it brings instead of the whole container.
+        std::weak_ptr<SyncCoordinator> weak = sharedSelf(this);
+        sync(SyncResultHandler(Foundation::DispatchQueue::main(), [weak](const Foundation::Result<Syncwright::SyncResult>&) {
+            if (auto self = weak.lock())
+                self->m_cloudKitRemote->readAhead();
+        }));
         return;
     }
     if (shouldSyncNow())
