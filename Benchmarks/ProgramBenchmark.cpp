@@ -13,8 +13,9 @@
 //   it has settled, a broad letter (thousands of hits at 100,000 items) and the medians of keystrokes
 //   that narrow the list to one item and widen it back;
 // - unlock again in the same process after a lock, an item selected (its details are read at the unlock);
-// - sync: a second installation on the same container saves a new item; from its save key to the list of
-//   the first redrawn with it;
+// - sync: a second installation on the same container, launched over a container it read before (so its
+//   launch reads none of it), unlocks and saves a new item at once; from its save key to the list of the
+//   first redrawn with it;
 // - quit: the quit key to the process's end; peak memory: the first installation's, unlocked;
 // - unlock again in a new process over the container it last read (each measurement's copy of the vault
 //   is new to the program, so its first launch reads the whole container while the password is typed);
@@ -497,6 +498,16 @@ Figures measure(const fs::path& folder, std::int64_t count)
     const auto run = folder.parent_path() / ("run-" + std::to_string(count));
     copyFresh(folder, run);
     const auto container = run / "container";
+    // The second installation read this copy of the container before, as a person's other machine has:
+    // its launch then reads none of it, as a launch over an unchanged container does. (A copy is new to
+    // an installation: the files are not those it read.)
+    {
+        Program second(run / "second", container);
+        second.unlock();
+        second.waitFor(firstTitle, 120);
+        second.waitFor("Synced", 120);
+        second.quit();
+    }
 
     {
         std::unique_ptr<Program> cold;
