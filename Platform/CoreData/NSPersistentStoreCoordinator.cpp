@@ -29,7 +29,8 @@ std::shared_ptr<NSPersistentStore> NSPersistentStoreCoordinator::addPersistentSt
     std::optional<std::string> path;
     if (!inMemory)
         path = description.url()->path().utf8();
-    auto store = std::make_unique<SQLiteStore>(*m_model, path, description.timeout(), description.persistentHistoryTracking());
+    auto store = std::make_unique<SQLiteStore>(*m_model, path, description.timeout(), description.persistentHistoryTracking(),
+                                              description.checksPagesInBackground());
     m_store = Foundation::make<NSPersistentStore>(inMemory ? Foundation::String(NSInMemoryStoreType) : description.type(), description.url(),
                                                   std::move(store));
     return m_store;
@@ -51,6 +52,16 @@ void NSPersistentStoreCoordinator::compactPersistentStore()
 void NSPersistentStoreCoordinator::checkPersistentStoreWhole()
 {
     store().checkWhole();
+}
+
+void NSPersistentStoreCoordinator::awaitPersistentStoreOpeningCheck()
+{
+    store().awaitOpeningCheck();
+}
+
+bool NSPersistentStoreCoordinator::isPersistentStoreOpeningCheckPending() const
+{
+    return store().isOpeningCheckPending();
 }
 
 void NSPersistentStoreCoordinator::persistentStoreWillStop()

@@ -33,6 +33,10 @@ public:
     // Checks every page and index of the store, for a time when nobody waits (see SQLiteStore::checkWhole):
     // throws fileReadCorruptFile for damage, after which the store writes nothing more.
     void checkPersistentStoreWhole();
+    // For a store whose opening checks its pages in the background: waits until that check ended, and
+    // throws fileReadCorruptFile when it found damage; whether it still runs.
+    void awaitPersistentStoreOpeningCheck();
+    bool isPersistentStoreOpeningCheckPending() const;
     // The process ends cleanly: the store's next opening needs no check of every page.
     void persistentStoreWillStop();
 

@@ -31,6 +31,10 @@ public:
     // what others changed since it last looked (NSPersistentHistoryChangeRequest).
     bool persistentHistoryTracking() const { return m_persistentHistoryTracking; }
     void setPersistentHistoryTracking(bool tracking) { m_persistentHistoryTracking = tracking; }
+    // An opening that needs a check of every page (after an unclean stop, or of a file changed since)
+    // returns without waiting for it: every use of the store waits for it instead (SQLiteStore).
+    bool checksPagesInBackground() const { return m_checksPagesInBackground; }
+    void setChecksPagesInBackground(bool inBackground) { m_checksPagesInBackground = inBackground; }
 
     bool isInMemory() const;
 
@@ -39,6 +43,7 @@ private:
     std::optional<Foundation::URL> m_url;
     double m_timeout = 10;
     bool m_persistentHistoryTracking = false;
+    bool m_checksPagesInBackground = false;
 };
 
 } // namespace CoreData

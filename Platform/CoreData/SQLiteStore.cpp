@@ -178,16 +178,31 @@ void configureSQLiteOnce()
 
 } // namespace
 
-SQLiteStore::SQLiteStore(const NSManagedObjectModel& model, const std::optional<std::string>& path, double timeout, bool tracksHistory)
+SQLiteStore::SQLiteStore(const NSManagedObjectModel& model, const std::optional<std::string>& path, double timeout, bool tracksHistory,
+                         bool checksPagesInBackground)
     : m_path(path.value_or(":memory:"))
     , m_tracksHistory(tracksHistory)
 {
     try {
         if (path)
             createIfMissing(model, *path, timeout);
-        open(path, timeout, true);
+        auto deferred = open(path, timeout, true, checksPagesInBackground);
+        if (deferred != Check::header) {
+            // Nothing is written into a file before its check passed.
+            bool changesSchema = false;
+            {
+                auto guard = lock();
+                changesSchema = fitSchema(model, false);
+            }
+            if (changesSchema) {
+                checkIntegrity(deferred);
+                deferred = Check::header;
+            }
+        }
         fitSchema(model);
         m_notesCleanStop = path.has_value();
+        if (deferred != Check::header)
+            startOpeningCheck(deferred);
     } catch (...) {
         // A store refused is left as it was: its last connection closing would copy the log into it.
         if (m_database)
@@ -221,6 +236,7 @@ SQLiteStore::~SQLiteStore()
 void SQLiteStore::close() noexcept
 {
     m_closing = true;
+    endOpeningCheck();
     stopCheckpointing();
     for (auto& [sql, statement] : m_statements)
         sqlite3_finalize(statement);
@@ -231,6 +247,8 @@ void SQLiteStore::close() noexcept
         std::lock_guard lock(m_damageMutex);
         damaged = m_damage.has_value();
     }
+    // A log that was never checked stays too, for the next opening to check.
+    damaged = damaged || m_openingCheck.load() != OpeningCheck::passed;
     if (damaged && m_database)
         sqlite3_db_config(m_database, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_close_v2(m_database);
@@ -331,7 +349,7 @@ void SQLiteStore::fail(int resultCode, const std::string& action) const
     }
 }
 
-void SQLiteStore::open(const std::optional<std::string>& path, double timeout, bool checksExisting)
+SQLiteStore::Check SQLiteStore::open(const std::optional<std::string>& path, double timeout, bool checksExisting, bool defersPageCheck)
 {
     configureSQLiteOnce();
     if (path) {
@@ -360,8 +378,12 @@ void SQLiteStore::open(const std::optional<std::string>& path, double timeout, b
     if (path && checksExisting)
         checkHeader(check != Check::quick);
     execute("SELECT count(*) FROM sqlite_master");
-    if (path && checksExisting)
+    auto deferred = Check::header;
+    if (path && checksExisting) {
+        if (defersPageCheck)
+            std::swap(check, deferred);
         checkIntegrity(check);
+    }
     if (path) {
         Statement mode = prepare("PRAGMA journal_mode=WAL");
         if (!mode.step() || std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(mode.handle(), 0))) != "wal") {
@@ -376,6 +398,7 @@ void SQLiteStore::open(const std::optional<std::string>& path, double timeout, b
     // once through the system's file cache: holding them here too would keep tens of megabytes of a
     // large vault for nothing.
     execute("PRAGMA cache_size=-8192");
+    return deferred;
 }
 
 // A new store appears whole or not at all: it is made beside its path, and linked into place only if no
@@ -517,14 +540,11 @@ void SQLiteStore::refuseWritesIfDamaged() const
         failDamaged(*m_damage, "Nothing more is written into it");
 }
 
-void SQLiteStore::checkWhole()
+std::optional<std::string> SQLiteStore::checkOnOwnConnection(Check check, int& result) const
 {
-    if (m_path == ":memory:")
-        return;
-    refuseWritesIfDamaged();
     sqlite3* database = nullptr;
-    std::string found;
-    int result = sqlite3_open_v2(m_path.c_str(), &database, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::optional<std::string> found;
+    result = sqlite3_open_v2(m_path.c_str(), &database, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (result == SQLITE_OK) {
         sqlite3_extended_result_codes(database, 1);
         sqlite3_busy_timeout(database, static_cast<int>(std::min(m_busyTimeout, 1.0e6) * 1000));
@@ -533,9 +553,10 @@ void SQLiteStore::checkWhole()
         sqlite3_exec(database, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
         // A store closing ends the check: a process quitting does not wait for it.
         sqlite3_progress_handler(
-            database, 10000, [](void* closing) { return static_cast<std::atomic<bool>*>(closing)->load() ? 1 : 0; }, &m_closing);
+            database, 10000, [](void* closing) { return static_cast<const std::atomic<bool>*>(closing)->load() ? 1 : 0; },
+            const_cast<std::atomic<bool>*>(&m_closing));
         sqlite3_stmt* statement = nullptr;
-        result = sqlite3_prepare_v2(database, "PRAGMA integrity_check(1)", -1, &statement, nullptr);
+        result = sqlite3_prepare_v2(database, check == Check::quick ? "PRAGMA quick_check(1)" : "PRAGMA integrity_check(1)", -1, &statement, nullptr);
         if (result == SQLITE_OK) {
             result = sqlite3_step(statement);
             if (result == SQLITE_ROW) {
@@ -548,6 +569,17 @@ void SQLiteStore::checkWhole()
             found = sqlite3_errmsg(database);
     }
     sqlite3_close_v2(database);
+    return found;
+}
+
+void SQLiteStore::checkWhole()
+{
+    if (m_path == ":memory:")
+        return;
+    awaitOpeningCheck();
+    refuseWritesIfDamaged();
+    int result = SQLITE_OK;
+    auto found = checkOnOwnConnection(Check::whole, result).value_or("");
     if (found.empty() || found == "ok") {
         if (result != SQLITE_OK && (result & 0xff) != SQLITE_INTERRUPT) {
             throw CoreDataError::make(CoreDataError::sqlite,
@@ -564,10 +596,80 @@ void SQLiteStore::checkWhole()
     failDamaged(found, "Checking it whole found this: nothing more is written into it");
 }
 
+namespace {
+
+std::mutex openingCheckGateMutex;
+std::function<void()> openingCheckGate;
+
+} // namespace
+
+void SQLiteStore::setOpeningCheckGate(std::function<void()> gate)
+{
+    std::lock_guard lock(openingCheckGateMutex);
+    openingCheckGate = std::move(gate);
+}
+
+// The check a person would otherwise wait for on the way to the lock screen: up to seconds for a large
+// vault whose pages are not in the system's cache. What it finds is what the opening would have refused.
+void SQLiteStore::startOpeningCheck(Check check)
+{
+    m_openingCheck = OpeningCheck::pending;
+    std::function<void()> gate;
+    {
+        std::lock_guard lock(openingCheckGateMutex);
+        gate = openingCheckGate;
+    }
+    m_openingChecker = std::thread([this, check, gate = std::move(gate)] {
+        if (gate)
+            gate();
+        int result = SQLITE_OK;
+        auto found = checkOnOwnConnection(check, result);
+        std::optional<std::string> damage;
+        if (found && *found != "ok")
+            damage = *found;
+        else if (!found)
+            damage = std::string("its check could not run: ") + sqlite3_errstr(result);
+        {
+            std::lock_guard lock(m_damageMutex);
+            if (damage && !m_closing) {
+                m_openingDamage = damage;
+                m_damage = damage;
+            }
+            m_openingCheck = damage ? OpeningCheck::failed : OpeningCheck::passed;
+        }
+        m_openingCheckEnded.notify_all();
+    });
+}
+
+void SQLiteStore::endOpeningCheck() noexcept
+{
+    if (m_openingChecker.joinable())
+        m_openingChecker.join();
+}
+
+void SQLiteStore::awaitOpeningCheck() const
+{
+    if (m_openingCheck.load(std::memory_order_acquire) == OpeningCheck::passed)
+        return;
+    std::unique_lock lock(m_damageMutex);
+    m_openingCheckEnded.wait(lock, [&] { return m_openingCheck.load() != OpeningCheck::pending; });
+    if (m_openingDamage)
+        failDamaged(*m_openingDamage, "Opening it failed");
+    if (m_openingCheck.load() != OpeningCheck::passed)
+        throw CoreDataError::make(CoreDataError::persistentStoreOpen, "The store at " + m_path + " was closed before its check ended.", m_path);
+}
+
 void SQLiteStore::noteCleanStop()
 {
     if (!m_notesCleanStop)
         return;
+    // A file never checked is not noted as left whole: its next opening checks it again.
+    if (m_openingCheck.load() != OpeningCheck::passed) {
+        m_closing = true;
+        endOpeningCheck();
+        if (m_openingCheck.load() != OpeningCheck::passed)
+            return;
+    }
     // A full check under way ends: the process does not wait for it.
     m_closing = true;
     // The checkpointing thread's connection would hold the log open.
@@ -610,6 +712,7 @@ void SQLiteStore::noteLeftWhole() noexcept
 
 SQLiteStore::Statement SQLiteStore::prepare(const std::string& sql)
 {
+    awaitOpeningCheck();
     bool cacheable = sql.size() <= cachedStatementLength;
     if (cacheable) {
         auto found = m_statements.find(sql);
@@ -641,6 +744,7 @@ SQLiteStore::Statement SQLiteStore::prepare(const std::string& sql)
 
 void SQLiteStore::compact()
 {
+    awaitOpeningCheck();
     auto guard = lock();
     refuseWritesIfDamaged();
     int result = sqlite3_exec(m_database, "VACUUM", nullptr, nullptr, nullptr);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,8 +44,12 @@ public:
     };
 
     // Nothing for `path` opens a store in memory. A store that tracks its history records every change
-    // to its rows, by any process (see SQLiteStore.History.cpp).
-    SQLiteStore(const NSManagedObjectModel& model, const std::optional<std::string>& path, double timeout, bool tracksHistory = false);
+    // to its rows, by any process (see SQLiteStore.History.cpp). With `checksPagesInBackground`, an
+    // opening that needs a check of every page (see `neededCheck`) returns once the header and schema
+    // are checked, and runs that check on a thread of its own: until it passes, every use of the store
+    // waits for it, and once it found damage, every use throws fileReadCorruptFile as the opening would.
+    SQLiteStore(const NSManagedObjectModel& model, const std::optional<std::string>& path, double timeout, bool tracksHistory = false,
+                bool checksPagesInBackground = false);
     ~SQLiteStore();
     SQLiteStore(const SQLiteStore&) = delete;
     SQLiteStore& operator=(const SQLiteStore&) = delete;
@@ -108,6 +113,14 @@ public:
     // Damage throws fileReadCorruptFile; from then on this store writes nothing, and the next opening
     // checks the file whole (and so refuses it). Nothing for a store in memory.
     void checkWhole();
+    // Waits until the opening's check of every page ended: throws fileReadCorruptFile when it found
+    // damage. Returns at once when no such check ran or it passed.
+    void awaitOpeningCheck() const;
+    // Whether the opening's check of every page still runs.
+    bool isOpeningCheckPending() const { return m_openingCheck.load(std::memory_order_acquire) == OpeningCheck::pending; }
+    // For tests, which hold an opening's check with it: called on the check's thread before the check.
+    static void setOpeningCheckGate(std::function<void()> gate);
+
     // The process is ending cleanly while the connection stays open: the log is copied into the file and
     // emptied, and the file noted as left whole, so that the next opening needs no check of every page.
     // Does nothing when another process's reader holds the log.
@@ -131,6 +144,11 @@ private:
     Check neededCheck() const;
     void checkHeader(bool atRest) const;
     void checkIntegrity(Check check);
+    // Runs the check on a read-only connection of its own, without the store's lock, until the store
+    // closes: answers what it found ("ok" or the first damage), or nothing when it could not run.
+    std::optional<std::string> checkOnOwnConnection(Check check, int& result) const;
+    void startOpeningCheck(Check check);
+    void endOpeningCheck() noexcept;
     std::string cleanStopPath() const { return m_path + "-clean"; }
     // Stamps the file and notes its size and time beside it; only once the log is empty or gone.
     void noteLeftWhole() noexcept;
@@ -142,7 +160,8 @@ private:
                          const std::function<void(std::vector<Row>)>& body, std::size_t spareValues);
     void execute(const std::string& sql);
     [[noreturn]] void fail(int resultCode, const std::string& action) const;
-    void open(const std::optional<std::string>& path, double timeout, bool checksExisting);
+    // Answers the check of every page left for later: only with `defersPageCheck`, else `Check::header`.
+    Check open(const std::optional<std::string>& path, double timeout, bool checksExisting, bool defersPageCheck = false);
     void fitSchema(const NSManagedObjectModel& model);
     bool fitSchema(const NSManagedObjectModel& model, bool apply);
     bool fitHistory(const NSManagedObjectModel& model, bool apply);
@@ -177,6 +196,11 @@ private:
     // Set once opened whole: only then may closing note the file as left whole.
     bool m_notesCleanStop = false;
     std::atomic<bool> m_closing {false};
+    enum class OpeningCheck : std::uint8_t { passed, pending, failed };
+    std::atomic<OpeningCheck> m_openingCheck {OpeningCheck::passed};
+    std::thread m_openingChecker;
+    mutable std::condition_variable m_openingCheckEnded;
+    std::optional<std::string> m_openingDamage; // guarded by `m_damageMutex`
     mutable std::mutex m_damageMutex;
     std::optional<std::string> m_damage; // what the full check found
     mutable std::recursive_mutex m_mutex;

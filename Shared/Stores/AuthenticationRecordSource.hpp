@@ -30,6 +30,9 @@ public:
     // meanwhile, while the key is derived. `unlockFailed` lets go of it when the password opened nothing.
     virtual void willTryPassword() const { }
     virtual void unlockFailed() const { }
+    // Waits until the vault's store may be used (its opening's check passed); throws when it may not.
+    virtual void awaitStoreCheck() const { }
+    virtual bool isStoreCheckPending() const { return false; }
 };
 
 } // namespace Shared

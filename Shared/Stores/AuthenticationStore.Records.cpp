@@ -104,6 +104,15 @@ bool AuthenticationStore::wasPublished(const Records& records) const
     }
 }
 
+// After an unclean stop the vault's store checks every page while the lock screen shows; reading the
+// account's copy would wait for that on the main thread. With records of its own the lock screen needs
+// nothing of it until the unlock, which compares them once the check passed. Without, the screen to
+// show (create a password or unlock) depends on the copy, so it is waited for.
+bool AuthenticationStore::defersReconcilingToStoreCheck() const
+{
+    return m_records && m_recordStore->isStoreCheckPending();
+}
+
 bool AuthenticationStore::reconcileSyncedRecords()
 {
     // Records that cannot be read are never replaced, nor is anything decided in the middle of a reset.

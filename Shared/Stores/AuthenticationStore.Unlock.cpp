@@ -17,6 +17,8 @@ namespace Shared {
 struct AuthenticationStore::PasswordTrial {
     Records records;
     std::optional<AuthenticationState> flow;
+    // The account's copy of the records is compared only once the store's check passed.
+    bool reconcilesAfterStoreCheck = false;
 };
 
 // What the password opened: the vault key as the master password, else as the safe-for-inspection
@@ -70,7 +72,9 @@ std::unique_ptr<AuthenticationStore::PasswordTrial> AuthenticationStore::beginPa
     readRecords();
     if (m_readError)
         m_readError->raise();
-    reconcileSyncedRecords();
+    const bool reconcilesLater = defersReconcilingToStoreCheck();
+    if (!reconcilesLater)
+        reconcileSyncedRecords();
     if (isEntryHeldBack()) {
         // The hold may have been set by another process, which cannot tell this one's screens it ended.
         announceEndOfHold(readAttempts());
@@ -81,7 +85,7 @@ std::unique_ptr<AuthenticationStore::PasswordTrial> AuthenticationStore::beginPa
         throw AuthenticationStoreError::noMasterPassword();
     // While the key is derived, the store reads the vault's sealed summaries, which need no key.
     m_recordStore->willTryPassword();
-    return std::make_unique<PasswordTrial>(PasswordTrial {*m_records, m_flow});
+    return std::make_unique<PasswordTrial>(PasswordTrial {*m_records, m_flow, reconcilesLater});
 }
 
 AuthenticationStore::TriedKeys AuthenticationStore::tryPassword(const PasswordTrial& trial, const Foundation::String& password,
@@ -89,9 +93,12 @@ AuthenticationStore::TriedKeys AuthenticationStore::tryPassword(const PasswordTr
 {
     TriedKeys keys;
     keys.vaultKey = unwrapVaultKey(password, trial.records);
+    // Nothing opens a vault whose store is still being checked; one found damaged is refused with the
+    // store's own error. The store is held only while asked, so that it never ends on this thread.
+    if (auto store = source.lock())
+        store->awaitStoreCheck();
     if (keys.vaultKey)
         return keys;
-    // Held only while asked, so that the store never ends on this thread.
     if (auto store = source.lock())
         keys.inspectionKey = safeForInspectionVaultKey(password, *store);
     return keys;
@@ -125,6 +132,8 @@ void AuthenticationStore::unlock(const Foundation::String& masterPassword)
 {
     if (m_isTryingPassword)
         return;
+    // On this thread, the store's check is simply waited for.
+    m_recordStore->awaitStoreCheck();
     auto trial = beginPasswordTrial();
     if (!trial)
         return;
@@ -165,6 +174,9 @@ void AuthenticationStore::unlock(const Foundation::String& masterPassword, std::
             completion(Foundation::Result<void>::failure(std::move(error)));
             return;
         }
+        // The store's check passed: the account's copy may have changed the records the password was tried with.
+        if (trial->reconcilesAfterStoreCheck)
+            self->reconcileSyncedRecords();
         if (self->m_recordStore->cryptor()->isUnlocked()) {
             // Biometry opened the vault meanwhile.
             completion(Foundation::Result<void>::success());

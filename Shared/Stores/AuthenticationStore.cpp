@@ -94,7 +94,8 @@ void AuthenticationStore::initialize()
 {
     NSObject::initialize();
     readRecords();
-    reconcileSyncedRecords();
+    if (!defersReconcilingToStoreCheck())
+        reconcileSyncedRecords();
     // A hold another process set ends here too: nobody else tells this one's screens.
     announceEndOfHold(readAttempts());
     std::weak_ptr<AuthenticationStore> weak = sharedSelf(this);

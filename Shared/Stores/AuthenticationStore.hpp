@@ -157,6 +157,7 @@ private:
     // Brings the local records and the account's copy together: the later change of the master password
     // wins on both sides. Answers whether the local records changed.
     bool reconcileSyncedRecords();
+    bool defersReconcilingToStoreCheck() const;
     void publishRecords(const Records& records);
     // Notes what the account was given last (see `wasPublished`).
     void markPublished(const Records& records);

@@ -233,28 +233,41 @@ RecordStore::RecordStore(std::shared_ptr<Foundation::NotificationCenter> notific
     , m_container(Foundation::make<Syncwright::PersistentContainer>("recordStore", makeModel()))
     , m_credentialList(std::make_unique<CredentialList>())
 {
-    // The store's history tells what the extension saved, so that the index takes in only that.
-    m_container->loadPersistentStore(storeType, timeout, true);
+    // The store's history tells what the extension saved, so that the index takes in only that. A check of
+    // every page runs while the lock screen shows, not before it: the unlock waits for it.
+    m_container->loadPersistentStore(storeType, timeout, true, true);
     // Everything runs in the one background context; the screens read through the store, not the view context.
     m_container->viewContext()->setAutomaticallyMergesChangesFromParent(false);
     m_context = m_container->newBackgroundContext();
     m_context->setName(Foundation::String("RecordStore"));
 }
 
+// Two processes may open a new store at once: only one of them makes the vault.
+void RecordStore::makeDefaultVaultIfMissing()
+{
+    if (m_context->count(SyncedObject::existing<Vault>({defaultVaultID()})) > 0)
+        return;
+    auto vault = m_context->insertNewObject<Vault>();
+    vault->setRecordName(defaultVaultID());
+    vault->markLocallyModified(Foundation::Date::now());
+    saveOrRollBack();
+}
+
 void RecordStore::initialize()
 {
     NSObject::initialize();
-    // Two processes may open a new store at once: only one of them makes the vault.
-    m_context->performAndWait([&] {
-        m_context->performInWriteTransaction([&] {
-            if (m_context->count(SyncedObject::existing<Vault>({defaultVaultID()})) > 0)
-                return;
-            auto vault = m_context->insertNewObject<Vault>();
-            vault->setRecordName(defaultVaultID());
-            vault->markLocallyModified(Foundation::Date::now());
-            saveOrRollBack();
+    if (isStoreCheckPending()) {
+        // A store whose check of every page still runs was a store before: its vault is there, unless
+        // its maker stopped at once. Looking waits for the check, on the context's queue, ahead of any
+        // other use; a damaged store fails every later use anyway.
+        std::weak_ptr<RecordStore> weak = sharedSelf(this);
+        m_context->perform([weak] {
+            if (auto self = weak.lock())
+                Foundation::catchError([&] { self->m_context->performInWriteTransaction([&] { self->makeDefaultVaultIfMissing(); }); });
         });
-    });
+    } else {
+        m_context->performAndWait([&] { m_context->performInWriteTransaction([&] { makeDefaultVaultIfMissing(); }); });
+    }
 
     std::weak_ptr<RecordStore> weak = sharedSelf(this);
     m_observers.push_back(m_notificationCenter->addObserver(Cryptor::cryptorDidUpdateVaultKey(), m_cryptor, nullptr, [weak](const Foundation::Notification&) {
@@ -336,6 +349,16 @@ struct RecordStore::SummaryRows {
 void RecordStore::checkStoreWhole() const
 {
     m_container->persistentStoreCoordinator()->checkPersistentStoreWhole();
+}
+
+void RecordStore::awaitStoreCheck() const
+{
+    m_container->persistentStoreCoordinator()->awaitPersistentStoreOpeningCheck();
+}
+
+bool RecordStore::isStoreCheckPending() const
+{
+    return m_container->persistentStoreCoordinator()->isPersistentStoreOpeningCheckPending();
 }
 
 void RecordStore::processWillEnd() const

@@ -199,6 +199,10 @@ public:
     void checkStoreWhole() const;
     // The process ends cleanly: the store's next opening needs no check of every page.
     void processWillEnd() const;
+    // Waits for the check of every page that opening the store left running (after an unclean stop);
+    // throws the store's fileReadCorruptFile when it found damage.
+    void awaitStoreCheck() const override;
+    bool isStoreCheckPending() const override;
 
     // Removes every local record (items, attachments, the vault's records, change tokens) and posts
     // `recordStoreDidPermanentlyResetLocalAndRemoteRecords`: for an account that was reset or is another.
@@ -322,6 +326,8 @@ private:
     std::map<std::string, std::shared_ptr<EntryObject>> existingEntryObjects(const std::vector<Foundation::String>& ids) const;
     // A failed save leaves nothing behind in the shared context.
     void saveOrRollBack() const;
+    // Inside a write transaction of the context.
+    void makeDefaultVaultIfMissing();
 
     // Runs `work` on the context's queue, after the changes asked for before it, and hands on its outcome.
     void changeLater(std::function<void(RecordStore& store)> work, ChangeHandler resultHandler);

@@ -9,7 +9,7 @@ PersistentContainer::PersistentContainer(Foundation::String name, std::shared_pt
 {
 }
 
-void PersistentContainer::loadPersistentStore(const StoreType& storeType, double timeout, bool tracksHistory)
+void PersistentContainer::loadPersistentStore(const StoreType& storeType, double timeout, bool tracksHistory, bool checksPagesInBackground)
 {
     CoreData::NSPersistentStoreDescription description;
     if (const auto* onDisk = storeType.as<StoreType::OnDisk>()) {
@@ -20,6 +20,7 @@ void PersistentContainer::loadPersistentStore(const StoreType& storeType, double
     }
     description.setTimeout(timeout);
     description.setPersistentHistoryTracking(tracksHistory);
+    description.setChecksPagesInBackground(checksPagesInBackground);
     setPersistentStoreDescriptions({description});
     Foundation::ErrorPtr failure;
     loadPersistentStores([&](const CoreData::NSPersistentStoreDescription&, Foundation::ErrorPtr error) { failure = std::move(error); });

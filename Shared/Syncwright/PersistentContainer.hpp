@@ -13,8 +13,9 @@ public:
 
     // Opens the store, creating its folder and file when missing; `timeout` is how many seconds it waits
     // for another process's lock; `tracksHistory` keeps the store's history of changes. Throws when the
-    // location cannot be resolved or the store not opened.
-    void loadPersistentStore(const StoreType& storeType, double timeout = 10, bool tracksHistory = false);
+    // location cannot be resolved or the store not opened. `checksPagesInBackground`: see
+    // NSPersistentStoreDescription.
+    void loadPersistentStore(const StoreType& storeType, double timeout = 10, bool tracksHistory = false, bool checksPagesInBackground = false);
 
 protected:
     friend Foundation::Construct;

@@ -5,9 +5,11 @@
 
 #include "Platform/CoreData/BoundPredicate.hpp"
 #include "Platform/CoreData/CoreDataError.hpp"
+#include "Platform/CoreData/SQLiteStore.hpp"
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -445,6 +447,91 @@ TEST_F(ContainerTest, AnUncleanStopIsFollowedByACheckOfEveryPage)
         auto damaged = rotMiddlePage(path);
         EXPECT_EQ(openingError(path), CoreDataError::fileReadCorruptFile);
         EXPECT_TRUE(TestSupport::readText(path) == damaged) << "the file was changed";
+    }
+}
+
+// The same check, for a store a person waits on: the opening returns at once and the check runs on a
+// thread of its own, held here until a use of the store is under way. That use waits for the check: it
+// gets what the check allows (the rows, or the damage the opening would have reported), and nothing
+// is written into a damaged file, whose log stays for the next opening to refuse it again.
+TEST_F(ContainerTest, AnOpeningThatChecksInTheBackgroundReturnsAtOnceAndEveryUseWaitsForTheCheck)
+{
+    auto openChecking = [&] {
+        auto container = Foundation::make<NSPersistentContainer>("Items", makeModel());
+        NSPersistentStoreDescription description(Foundation::URL::fileURLWithPath(path, false));
+        description.setChecksPagesInBackground(true);
+        container->setPersistentStoreDescriptions({description});
+        Foundation::ErrorPtr failure;
+        container->loadPersistentStores([&](const auto&, Foundation::ErrorPtr error) { failure = error; });
+        if (failure)
+            failure->raise();
+        return container;
+    };
+    for (bool torn : {false, true}) {
+        SCOPED_TRACE(torn ? "a page torn" : "nothing torn");
+        fs::remove_all(fs::path(path).parent_path());
+        fill(400);
+        ChildProcess crashing("stopAfterAWrite", {path});
+        ASSERT_EQ(crashing.finish(), 0);
+        ASSERT_GT(fs::file_size(path + "-wal"), 0u);
+        const auto damaged = torn ? rotMiddlePage(path) : std::string();
+
+        std::promise<void> asking;
+        std::promise<void> released;
+        std::atomic<int> gateCalls = 0;
+        SQLiteStore::setOpeningCheckGate([&, release = released.get_future().share()] {
+            ++gateCalls;
+            release.wait();
+        });
+        auto container = openChecking();
+        SQLiteStore::setOpeningCheckGate({});
+        auto coordinator = container->persistentStoreCoordinator();
+        EXPECT_TRUE(coordinator->isPersistentStoreOpeningCheckPending());
+
+        std::int64_t counted = -1;
+        std::int64_t errorCode = 0;
+        bool pendingWhenAnswered = true;
+        std::thread user([&] {
+            asking.set_value();
+            try {
+                counted = container->newBackgroundContext()->count(NSFetchRequest<>("Vault"));
+            } catch (const Foundation::Error& error) {
+                errorCode = error.code();
+            }
+            pendingWhenAnswered = coordinator->isPersistentStoreOpeningCheckPending();
+        });
+        asking.get_future().wait();
+        released.set_value();
+        user.join();
+        EXPECT_EQ(gateCalls.load(), 1);
+        EXPECT_FALSE(pendingWhenAnswered) << "the store was used before its check ended";
+        if (!torn) {
+            EXPECT_EQ(errorCode, 0);
+            EXPECT_EQ(counted, 1);
+            insertItem(*container->viewContext(), "After", 401);
+            EXPECT_NO_THROW(container->viewContext()->save());
+            continue;
+        }
+        EXPECT_EQ(errorCode, CoreDataError::fileReadCorruptFile);
+        try {
+            coordinator->awaitPersistentStoreOpeningCheck();
+            ADD_FAILURE() << "the check found nothing";
+        } catch (const Foundation::Error& error) {
+            EXPECT_EQ(error.code(), CoreDataError::fileReadCorruptFile);
+            EXPECT_NE(error.localizedDescription().find(path), std::string::npos) << error.description();
+        }
+        insertItem(*container->viewContext(), "After", 401);
+        try {
+            container->viewContext()->save();
+            ADD_FAILURE() << "a save went into a damaged store";
+        } catch (const Foundation::Error& error) {
+            EXPECT_EQ(error.code(), CoreDataError::fileReadCorruptFile);
+        }
+        container.reset();
+        coordinator.reset();
+        EXPECT_TRUE(TestSupport::readText(path) == damaged) << "the file was changed";
+        EXPECT_GT(fs::file_size(path + "-wal"), 0u) << "the unchecked log was folded into the file";
+        EXPECT_EQ(openingError(path), CoreDataError::fileReadCorruptFile);
     }
 }
 

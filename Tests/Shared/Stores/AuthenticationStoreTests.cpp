@@ -6,11 +6,17 @@
 #include "Shared/Model/Notification.Name.hpp"
 #include "Shared/Stores/AuthenticationStoreError.hpp"
 
+#include "Platform/CoreData/CoreDataError.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/LocalAuthentication/LAContext.hpp"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 using namespace Shared;
 using State = AuthenticationState;
@@ -212,6 +218,99 @@ TEST_F(AuthenticationStoreTests, AnUnlockOffTheMainThreadLetsTheLoopTurnAndTakes
     store.unlock(masterPassword, note("after"));
     ASSERT_TRUE(waitFor(1));
     EXPECT_TRUE(store.authenticationState().isAuthenticated());
+}
+
+// A vault's store still checking its pages after an unclean stop; the check ends when told, passing or
+// finding damage.
+class CheckingRecordSource : public SharedTests::CryptorRecordSource {
+public:
+    using CryptorRecordSource::CryptorRecordSource;
+    std::optional<Foundation::Data> syncedAuthenticationRecords() const override
+    {
+        ++reads;
+        return std::nullopt;
+    }
+    bool isStoreCheckPending() const override
+    {
+        std::lock_guard lock(mutex);
+        return !ended;
+    }
+    void awaitStoreCheck() const override
+    {
+        std::unique_lock lock(mutex);
+        awaited = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return ended; });
+        if (damaged)
+            throw CoreData::CoreDataError::make(CoreData::CoreDataError::fileReadCorruptFile, "The store is damaged.");
+    }
+    void end(bool foundDamage)
+    {
+        std::lock_guard lock(mutex);
+        ended = true;
+        damaged = foundDamage;
+        changed.notify_all();
+    }
+    // The unlock's worker waits for the check from now on.
+    void waitUntilAwaited() const
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return awaited; });
+    }
+
+    mutable std::atomic<int> reads = 0;
+
+private:
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    mutable bool awaited = false;
+    bool ended = false;
+    bool damaged = false;
+};
+
+// The lock screen shows over a store whose check still runs without reading it; an unlock waits for the
+// check and compares the account's copy of the records only then; a store found damaged refuses it with
+// its own error and the vault stays locked.
+TEST_F(AuthenticationStoreTests, AnUnlockWaitsForTheStoresCheckAndADamagedStoreRefusesIt)
+{
+    SharedTests::Vault vault;
+    vault.authenticationStore->createMasterPassword(masterPassword);
+    vault.authenticationStore->lock(AuthenticationStore::LockKind::requireMasterPassword, true, false, "test");
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "sound");
+        auto source = std::make_shared<CheckingRecordSource>(vault.cryptor);
+        auto store = Foundation::make<AuthenticationStore>(vault.userDefaults, vault.notificationCenter, nullptr, source, vault.preferenceStore, nullptr,
+                                                           AppExecutionContext::extension());
+        EXPECT_EQ(store->authenticationState().index(), State::indexOf<State::Locked>);
+        EXPECT_EQ(source->reads.load(), 0) << "the lock screen read the store";
+
+        std::optional<Foundation::Result<void>> outcome;
+        store->unlock(masterPassword, [&](const Foundation::Result<void>& result) { outcome = result; });
+        source->waitUntilAwaited();
+        Foundation::RunLoop::main()->runUntilIdle();
+        EXPECT_FALSE(outcome.has_value());
+        EXPECT_FALSE(vault.cryptor->isUnlocked()) << "the vault opened before the store's check ended";
+        EXPECT_EQ(source->reads.load(), 0);
+
+        source->end(damaged);
+        ASSERT_TRUE(SharedTests::runMainLoopUntil([&] { return outcome.has_value(); }));
+        if (!damaged) {
+            EXPECT_TRUE(outcome->isSuccess());
+            EXPECT_TRUE(store->authenticationState().isAuthenticated());
+            EXPECT_GE(source->reads.load(), 1) << "the account's copy was never compared";
+            store->lock(AuthenticationStore::LockKind::requireMasterPassword, true, false, "test");
+            continue;
+        }
+        ASSERT_TRUE(outcome->isFailure());
+        auto error = outcome->failureError();
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->code(), CoreData::CoreDataError::fileReadCorruptFile);
+        EXPECT_FALSE(vault.cryptor->isUnlocked());
+        EXPECT_FALSE(store->authenticationState().isAuthenticated());
+        // The synchronous form refuses it the same way.
+        EXPECT_THROW(store->unlock(masterPassword), Foundation::Error);
+        EXPECT_FALSE(vault.cryptor->isUnlocked());
+    }
 }
 
 TEST_F(AuthenticationStoreTests, AVaultMadeElsewhereWhileTheNewKeyIsDerivedIsNeverOverwritten)

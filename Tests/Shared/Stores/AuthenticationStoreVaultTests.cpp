@@ -1,15 +1,22 @@
 #include "Tests/Shared/Stores/RecordStoreFixture.hpp"
 
+#include "Tests/Support/ChildProcess.hpp"
+#include "Tests/Support/Files.hpp"
 #include "Tests/Support/MainLoop.hpp"
 
 #include "Shared/Stores/AuthenticationStore.hpp"
 
+#include "Platform/CoreData/CoreDataError.hpp"
+#include "Platform/CoreData/SQLiteStore.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/LocalAuthentication/LAContext.hpp"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
@@ -45,6 +52,16 @@ private:
     rlimit m_limit {};
     void (*m_handler)(int) = nullptr;
 };
+
+// Writes into the store through SQLite and stops without closing it, leaving its log, as a process
+// killed mid-save does.
+const bool stopsUncleanly = TestSupport::ChildProcess::define("stopAfterAWriteToTheStore", [](TestSupport::ProcessLine&, const std::vector<std::string>& arguments) {
+    sqlite3* database = nullptr;
+    sqlite3_open(arguments.at(0).c_str(), &database);
+    int result = sqlite3_exec(database, "CREATE TABLE \"_scratch\" (\"x\"); DROP TABLE \"_scratch\"", nullptr, nullptr, nullptr);
+    ::_exit(result == SQLITE_OK ? 0 : 1);
+    return 1;
+});
 
 // The lock over the record store of one process, as the program builds them, with a vault of items.
 class AuthenticationStoreVaultTests : public testing::Test {
@@ -210,4 +227,70 @@ TEST_F(AuthenticationStoreVaultTests, AnInspectionPasswordTheStoreCannotTakeLeav
     EXPECT_TRUE(opensWith("the first one")) << "the earlier inspection password still opens the mode";
     EXPECT_TRUE(opensWith(masterPassword));
     EXPECT_TRUE(everyItemReadable());
+}
+
+// After an unclean stop the store checks every page while the lock screen shows: both the record store
+// and the lock are made, the lock screen locked, before the check (held here) ends; the unlock then waits
+// for it and opens every item, or, for a page that rotted, is refused with the store's damage, and the
+// file is left as it was.
+TEST_F(AuthenticationStoreVaultTests, AfterAnUncleanStopTheLockScreenShowsBeforeTheStoresCheckEnds)
+{
+    {
+        // Enough items that the middle of the file holds theirs.
+        auto context = records->makeEditingContext();
+        for (int i = 0; i < 300; ++i) {
+            auto id = context->insert(Foundation::UUID().uuidString(), records->vaultIDForNewEntries(), Entry::Category::login, false);
+            context->setText(Foundation::String("Item " + std::to_string(i) + std::string(200, 'x')), Entry::SystemField::ID::notes, id);
+        }
+        context->save();
+    }
+    const auto path = SharedTests::storeFilePath().string();
+    for (bool torn : {false, true}) {
+        SCOPED_TRACE(torn ? "a page torn" : "nothing torn");
+        relock();
+        lock.reset();
+        records.reset();
+        TestSupport::ChildProcess crashing("stopAfterAWriteToTheStore", {path});
+        ASSERT_EQ(crashing.finish(), 0);
+        ASSERT_GT(std::filesystem::file_size(path + "-wal"), 0u);
+        std::string rotted;
+        if (torn) {
+            struct stat before {};
+            ASSERT_EQ(::stat(path.c_str(), &before), 0);
+            rotted = TestSupport::readText(path);
+            const std::size_t page = rotted.size() / 4096 / 2;
+            std::fill_n(rotted.begin() + static_cast<std::ptrdiff_t>(page * 4096), 4096, static_cast<char>(0xA5));
+            TestSupport::writeText(path, rotted);
+            timespec times[2] {{0, UTIME_OMIT}, before.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
+
+        std::promise<void> released;
+        CoreData::SQLiteStore::setOpeningCheckGate([release = released.get_future().share()] { release.wait(); });
+        records = SharedTests::openRecordStore(*vault, SharedTests::productionStoreType(), 0);
+        CoreData::SQLiteStore::setOpeningCheckGate({});
+        lock = Foundation::make<AuthenticationStore>(vault->userDefaults, vault->notificationCenter, nullptr, records, vault->preferenceStore, nullptr,
+                                                     AppExecutionContext::extension());
+        EXPECT_TRUE(records->isStoreCheckPending());
+        EXPECT_EQ(lock->authenticationState().index(), State::indexOf<State::Locked>);
+
+        std::optional<Foundation::Result<void>> outcome;
+        lock->unlock(masterPassword, [&](const Foundation::Result<void>& result) { outcome = result; });
+        released.set_value();
+        ASSERT_TRUE(SharedTests::runMainLoopUntil([&] { return outcome.has_value(); }));
+        EXPECT_FALSE(records->isStoreCheckPending());
+        if (!torn) {
+            EXPECT_TRUE(outcome->isSuccess());
+            EXPECT_TRUE(lock->authenticationState().isAuthenticated());
+            EXPECT_TRUE(everyItemReadable());
+            continue;
+        }
+        ASSERT_TRUE(outcome->isFailure());
+        EXPECT_EQ(outcome->failureError()->code(), CoreData::CoreDataError::fileReadCorruptFile);
+        EXPECT_NE(outcome->failureError()->localizedDescription().find("damaged"), std::string::npos) << outcome->failureError()->description();
+        EXPECT_FALSE(lock->authenticationState().isAuthenticated());
+        lock.reset();
+        records.reset();
+        EXPECT_TRUE(TestSupport::readText(path) == rotted) << "the damaged file was changed";
+    }
 }
