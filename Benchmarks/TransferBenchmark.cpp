@@ -1,8 +1,11 @@
 // Moving a large vault in and out: a 100,000-row CSV export (about 30 MB) imported into an empty vault
 // and exported again, beside the CSV reader alone on the same file; the same rows as a JSON export, and
-// this program's own JSON export, read into items. Prints rows per second.
+// this program's own JSON export, read into items. Prints rows per second. The record store's exports
+// are timed twice: in this process right after the import, and in a fresh process of their own (this
+// program started again over the vault on disk), as a person's export after a launch.
 //
 //   TransferBenchmark [rows]
+//   TransferBenchmark --export FOLDER     (the fresh process: exports the vault under FOLDER, prints times)
 
 #include "Shared/Stores/AttachmentDataStore.hpp"
 #include "Shared/Crypto/Cryptor.hpp"
@@ -24,6 +27,9 @@
 #include "Platform/Foundation/UserDefaults.hpp"
 
 #include <chrono>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -138,17 +144,131 @@ void runMainLoopUntil(Done done)
     }
 }
 
+// The vault's key, the same in every process of one run, so that a fresh process opens the vault an
+// earlier one filled.
+Shared::Cryptor::Key vaultKey()
+{
+    std::uint8_t bytes[Shared::Cryptor::Key::byteCount];
+    for (std::size_t i = 0; i < sizeof bytes; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    return Shared::Cryptor::Key::fromBytes(bytes, sizeof bytes);
+}
+
+// The vault lives in the folder, never in the user's data.
+void useFolder(const fs::path& folder)
+{
+    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+}
+
+// The record store of the folder's vault, unlocked, with what it needs.
+struct OnDiskVault {
+    std::shared_ptr<Foundation::NotificationCenter> center = Foundation::make<Foundation::NotificationCenter>();
+    std::shared_ptr<Foundation::FileManager> fileManager = Foundation::FileManager::defaultManager();
+    std::shared_ptr<Shared::AttachmentDataStore> attachments;
+    std::shared_ptr<Shared::RecordStore> records;
+
+    explicit OnDiskVault(const fs::path& folder)
+    {
+        Foundation::FileManager::registerApplicationGroup(Shared::Global::App::appGroupIdentifier());
+        auto preferences = Shared::PreferenceStore::initialize(Foundation::UserDefaults::withSuiteName(Shared::Global::App::appGroupIdentifier()), center);
+        auto cryptor = Foundation::make<Shared::Cryptor>(center);
+        cryptor->unlock(vaultKey());
+        attachments = Foundation::make<Shared::AttachmentDataStore>(Basalwork::File::Location::raw(Foundation::String((folder / "attachments").string())),
+                                                                    fileManager, cryptor);
+        records = Foundation::make<Shared::RecordStore>(
+            center, cryptor, attachments, preferences,
+            Shared::RecordStore::StoreType::onDisk(Basalwork::File::Location::appGroup(Shared::Global::App::appGroupIdentifier(),
+                                                                                      Foundation::String("Library/Application Support/RecordStore/Production")),
+                                                   "recordStore"),
+            10);
+    }
+};
+
+const Shared::ExporterFileFormat exportFormats[] = {Shared::ExporterFileFormat::bitwardenCSV, Shared::ExporterFileFormat::corvendaleCSV,
+                                                    Shared::ExporterFileFormat::corvendaleJSON};
+
+// Runs the exports and prints, a line each, the seconds each took.
+void exportEach(const std::shared_ptr<Shared::Exporter>& exporter, const fs::path& into, const std::function<void(Shared::ExporterFileFormat, double)>& took)
+{
+    for (auto format : exportFormats) {
+        exporter->resetStatus();
+        auto start = Clock::now();
+        exporter->exportItems(format, Foundation::URL::fileURLWithPath(Foundation::String(into.string()), true));
+        runMainLoopUntil([&] { return !exporter->status().is<Shared::Exporter::Status::InProgress>(); });
+        took(format, seconds(start));
+    }
+}
+
+// The fresh process: every export of the folder's vault, each the first of its kind in the process.
+int exportFresh(const fs::path& folder)
+{
+    const auto started = Clock::now();
+    useFolder(folder);
+    OnDiskVault vault(folder);
+    auto exporter = Foundation::make<Shared::Exporter>(vault.center, vault.records, Shared::AppExecutionContext::extension(),
+                                                       vault.fileManager);
+    fs::create_directories(folder / "fresh-export");
+    exportEach(exporter, folder / "fresh-export", [&](Shared::ExporterFileFormat, double took) { std::printf("%f %f\n", took, seconds(started)); });
+    return 0;
+}
+
+// This program started again as the fresh exporter over the folder: for each export, its own time and the
+// time from the process's start to its end.
+std::vector<std::pair<double, double>> exportInFreshProcess(const fs::path& folder)
+{
+    int output[2];
+    if (pipe(output) != 0)
+        return {};
+    const auto started = Clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        const char* argv[] = {"TransferBenchmark", "--export", folder.c_str(), nullptr};
+        execv("/proc/self/exe", const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    close(output[1]);
+    std::string text;
+    char bytes[256];
+    for (ssize_t count; (count = read(output[0], bytes, sizeof bytes)) > 0;)
+        text.append(bytes, static_cast<std::size_t>(count));
+    close(output[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const double whole = seconds(started);
+    std::vector<std::pair<double, double>> times;
+    double previousEnd = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        auto end = text.find('\n', start);
+        double own = 0;
+        double sinceStart = 0;
+        if (std::sscanf(text.substr(start, end - start).c_str(), "%lf %lf", &own, &sinceStart) == 2) {
+            times.emplace_back(own, sinceStart);
+            previousEnd = sinceStart;
+        }
+        start = end == std::string::npos ? text.size() : end + 1;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || times.size() != std::size(exportFormats))
+        std::printf("the fresh exporting process failed (status %d)\n", status);
+    else
+        std::printf("the fresh exporting process: %.0f ms from its start to its end, its last export ending at %.0f ms\n", whole * 1000,
+                    previousEnd * 1000);
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--export")
+        return exportFresh(argv[2]);
     int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     auto folder = fs::temp_directory_path() / ("TransferBenchmark." + std::to_string(::getpid()));
     fs::create_directories(folder / "export");
-    // The vault lives in the folder too, never in the user's data.
-    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    ::setenv("XDG_STATE_HOME", (folder / "state").c_str(), 1);
+    useFolder(folder);
     auto file = folder / "bitwarden.csv";
     writeExport(file, rows);
     auto url = Foundation::URL::fileURLWithPath(Foundation::String(file.string()), false);
@@ -196,20 +316,11 @@ int main(int argc, char** argv)
     }
 
     // An empty vault in the record store, unlocked.
-    auto center = Foundation::make<Foundation::NotificationCenter>();
-    auto fileManager = Foundation::FileManager::defaultManager();
-    Foundation::FileManager::registerApplicationGroup(Shared::Global::App::appGroupIdentifier());
-    auto preferences = Shared::PreferenceStore::initialize(Foundation::UserDefaults::withSuiteName(Shared::Global::App::appGroupIdentifier()), center);
-    auto cryptor = Foundation::make<Shared::Cryptor>(center);
-    cryptor->unlock(Shared::Cryptor::Key::random());
-    auto attachments = Foundation::make<Shared::AttachmentDataStore>(Basalwork::File::Location::raw(Foundation::String((folder / "attachments").string())),
-                                                                     fileManager, cryptor);
-    auto vault = Foundation::make<Shared::RecordStore>(
-        center, cryptor, attachments, preferences,
-        Shared::RecordStore::StoreType::onDisk(Basalwork::File::Location::appGroup(Shared::Global::App::appGroupIdentifier(),
-                                                                                  Foundation::String("Library/Application Support/RecordStore/Production")),
-                                               "recordStore"),
-        10);
+    OnDiskVault onDisk(folder);
+    auto center = onDisk.center;
+    auto fileManager = onDisk.fileManager;
+    auto attachments = onDisk.attachments;
+    auto vault = onDisk.records;
     auto context = Shared::AppExecutionContext::extension();
     auto measure = [&](const char* label, std::shared_ptr<Shared::Importer::RecordSource> destination,
                        std::shared_ptr<Shared::Exporter::RecordSource> source) {
@@ -221,13 +332,10 @@ int main(int argc, char** argv)
         double importSeconds = seconds(start);
         auto count = source->allEntries().size();
         std::printf("%s: import into an empty vault %9.0f rows/s (%zu items)\n", label, static_cast<double>(count) / importSeconds, count);
-        for (auto format : {Shared::ExporterFileFormat::bitwardenCSV, Shared::ExporterFileFormat::corvendaleCSV, Shared::ExporterFileFormat::corvendaleJSON}) {
-            exporter->resetStatus();
-            start = Clock::now();
-            exporter->exportItems(format, Foundation::URL::fileURLWithPath(Foundation::String((folder / "export").string()), true));
-            runMainLoopUntil([&] { return !exporter->status().is<Shared::Exporter::Status::InProgress>(); });
-            std::printf("%s: export to %s %9.0f rows/s\n", label, Shared::titleText(format).utf8().c_str(), static_cast<double>(count) / seconds(start));
-        }
+        exportEach(exporter, folder / "export", [&](Shared::ExporterFileFormat format, double took) {
+            std::printf("%s: export to %s %9.0f rows/s\n", label, Shared::titleText(format).utf8().c_str(), static_cast<double>(count) / took);
+        });
+        return count;
     };
     // The importer's and exporter's own work, over a vault that costs nothing...
     auto memory = std::make_shared<MemoryVault>();
@@ -246,8 +354,17 @@ int main(int argc, char** argv)
             std::printf("own JSON export into items: not read (%.1f MB): %s\n", static_cast<double>(fs::file_size(exported.path())) / 1e6, error.what());
         }
     }
-    // ...and the whole way, over the record store.
-    measure("record store", vault, vault);
+    // ...and the whole way, over the record store: in this process, then in a fresh one.
+    auto count = measure("record store", vault, vault);
+    vault.reset();
+    onDisk.records.reset();
+    Foundation::RunLoop::main()->runUntilIdle();
+    auto fresh = exportInFreshProcess(folder);
+    for (std::size_t i = 0; i < fresh.size() && i < std::size(exportFormats); ++i) {
+        std::printf("record store, a fresh process: export to %s %9.0f rows/s (%.0f ms; %.0f ms from the process's start)\n",
+                    Shared::titleText(exportFormats[i]).utf8().c_str(), static_cast<double>(count) / fresh[i].first, fresh[i].first * 1000,
+                    fresh[i].second * 1000);
+    }
     fs::remove_all(folder);
     return 0;
 }
