@@ -1,7 +1,7 @@
 // What a person waits for in the running program, measured from outside it: the real executable over an
 // on-disk vault of N items, driven through its scripted display as a person types.
 //
-//   ProgramBenchmark [--rounds R] [N...]    (1000 10000 100000 unless told; five rounds unless told)
+//   ProgramBenchmark [--rounds R] [N...]    (1000 10000 100000 1000000 unless told; five rounds unless told)
 //   ProgramBenchmark --make-account FOLDER N | --count HOME      (for the end-to-end tests)
 //
 // For each N, each figure the first of its process (no best-of), the median of five rounds (unless told) of
@@ -21,6 +21,10 @@
 //   is new to the program, so its first launch reads the whole container while the password is typed);
 // - a new installation's first sync whole; another quit half way through it and launched again: the quit,
 //   and the second launch's wait for the rest (its lock screen shows once it has every item).
+// - the longest turn of the program's main loop (aim: none over 16 ms) while it launched, unlocked, took
+//   the sync of one change and the broad letter, as its scripted display reports it.
+// From a million items on, the second installation's sync and the new installations' first syncs are left
+// out: each copy of such a vault is gigabytes, and a first sync of it takes minutes.
 // The items' texts vary in length and hold letters beyond ASCII. The vaults are made with the program's own stores once and kept under build/program-bench/<N>; each
 // measurement runs on a fresh copy.
 #include "Corvendale/App/AppDelegate.hpp"
@@ -181,6 +185,17 @@ public:
         double seconds = 0;
         double peakMiB = 0;
     };
+    // The longest turn of the program's main loop since the last asked, in seconds.
+    double longestTurn()
+    {
+        send("turns");
+        auto frame = nextFrame();
+        double milliseconds = -1;
+        if (std::sscanf(frame.c_str(), "longest turn %lf ms", &milliseconds) != 1)
+            fail("the program told no turn: " + frame);
+        return milliseconds / 1000;
+    }
+
     // Quits as a person does (the quit key) and waits for the process to end.
     Ending quit()
     {
@@ -422,11 +437,13 @@ void make(const fs::path& folder, std::int64_t count)
 
 // A copy keeps each file's time, as a copy of a home put back does: the store tells a file as it left it
 // by its size and time.
-void copyFresh(const fs::path& from, const fs::path& to)
+void copyFresh(const fs::path& from, const fs::path& to, bool whole)
 {
     fs::remove_all(to);
     fs::create_directories(to);
     for (const char* part : {"first", "second", "container"}) {
+        if (!whole && std::string(part) == "second")
+            continue;
         fs::copy(from / part, to / part, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
         for (const auto& entry : fs::recursive_directory_iterator(from / part))
             if (entry.is_regular_file() && !entry.is_symlink())
@@ -450,15 +467,19 @@ double median(std::vector<double> values)
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// On the lock screen: the master password typed, then Return to the list drawn.
-double timedUnlock(Program& program)
+// On the lock screen: the master password typed, then Return to the list drawn; the longest turn meanwhile.
+double timedUnlock(Program& program, double* longestTurn = nullptr)
 {
     program.send(std::string("type ") + masterPassword);
     program.screen();
+    program.longestTurn();
     auto start = Clock::now();
     program.send("key Return");
     program.waitFor(firstTitle, 120);
-    return since(start);
+    const double took = since(start);
+    if (longestTurn)
+        *longestTurn = program.longestTurn();
+    return took;
 }
 
 // Every file under the folder written out and dropped from the system's cache, as after a restart.
@@ -476,18 +497,23 @@ void evict(const fs::path& folder)
     }
 }
 
-// The process started to its lock screen drawn.
-double timedLaunch(const fs::path& home, const fs::path& container, std::unique_ptr<Program>& program)
+// The process started to its lock screen drawn; the longest turn meanwhile.
+double timedLaunch(const fs::path& home, const fs::path& container, std::unique_ptr<Program>& program, double* longestTurn = nullptr)
 {
     auto start = Clock::now();
     program = std::make_unique<Program>(home, container);
     program->waitFor("Is Locked");
-    return since(start);
+    const double took = since(start);
+    if (longestTurn)
+        *longestTurn = program->longestTurn();
+    return took;
 }
 
 struct Figures {
     double launchEvicted = 0, launch = 0, unlock = 0, search = 0, broadSearch = 0, narrowing = 0, widening = 0, unlockAgain = 0, sync = 0,
-           quit = 0, peakMiB = 0, unlockAtRest = 0, wholeSync = 0, quitDuringSync = 0, resumedSync = 0;
+           quit = 0, peakMiB = 0, unlockAtRest = 0, wholeSync = 0, quitDuringSync = 0, resumedSync = 0, launchTurn = 0, unlockTurn = 0, syncTurn = 0,
+           searchTurn = 0;
+    bool whole = true;
     bool wasSyncing = false;
     std::int64_t resumedItems = 0;
 };
@@ -495,8 +521,9 @@ struct Figures {
 Figures measure(const fs::path& folder, std::int64_t count)
 {
     Figures figures;
+    figures.whole = count < 1000000;
     const auto run = folder.parent_path() / ("run-" + std::to_string(count));
-    copyFresh(folder, run);
+    copyFresh(folder, run, figures.whole);
     const auto container = run / "container";
     // The second installation read this copy of the container before, as a person's other machine has:
     // its launch then reads none of it, as a launch over an unchanged container does. (A copy is new to
@@ -516,9 +543,9 @@ Figures measure(const fs::path& folder, std::int64_t count)
         cold->quit();
     }
     std::unique_ptr<Program> launched;
-    figures.launch = timedLaunch(run / "first", container, launched);
+    figures.launch = timedLaunch(run / "first", container, launched, &figures.launchTurn);
     Program& first = *launched;
-    const double unlock = timedUnlock(first);
+    const double unlock = timedUnlock(first, &figures.unlockTurn);
 
     first.send("key f command");
     first.screen();
@@ -533,10 +560,12 @@ Figures measure(const fs::path& folder, std::int64_t count)
     std::this_thread::sleep_for(std::chrono::seconds(3));
     first.send("key f command");
     first.screen();
+    first.longestTurn();
     start = Clock::now();
     first.send(std::string("type ") + broadLetter);
     first.waitFor(broadTitle, 120);
     figures.broadSearch = since(start);
+    figures.searchTurn = first.longestTurn();
     first.send("key Delete");
     first.waitFor(firstTitle, 120);
     std::vector<double> narrowing;
@@ -562,6 +591,18 @@ Figures measure(const fs::path& folder, std::int64_t count)
     first.send("key l command");
     first.waitFor("Is Locked");
     const double unlockAgain = timedUnlock(first);
+    figures.unlock = unlock;
+    figures.search = search;
+    figures.narrowing = median(narrowing);
+    figures.widening = median(widening);
+    figures.unlockAgain = unlockAgain;
+    if (!figures.whole) {
+        auto ending = first.quit();
+        figures.quit = ending.seconds;
+        figures.peakMiB = ending.peakMiB;
+        fs::remove_all(run);
+        return figures;
+    }
 
     Program second(run / "second", container);
     second.unlock();
@@ -575,6 +616,7 @@ Figures measure(const fs::path& folder, std::int64_t count)
     if (second.screen().find("Title " + changed) == std::string::npos)
         fail("the new item's title was not typed");
     // The first waits for the change while the second saves it.
+    first.longestTurn();
     first.send("limit 120\nwait " + changed + "\nscreen");
     start = Clock::now();
     second.send("key s command");
@@ -582,6 +624,7 @@ Figures measure(const fs::path& folder, std::int64_t count)
     // The frame the wait ends with.
     first.screen();
     const double sync = since(start);
+    figures.syncTurn = first.longestTurn();
     second.quit();
     auto ending = first.quit();
 
@@ -625,11 +668,6 @@ Figures measure(const fs::path& folder, std::int64_t count)
     }
     const auto resumedItems = itemsIn(run / "third");
 
-    figures.unlock = unlock;
-    figures.search = search;
-    figures.narrowing = median(narrowing);
-    figures.widening = median(widening);
-    figures.unlockAgain = unlockAgain;
     figures.sync = sync;
     figures.quit = ending.seconds;
     figures.peakMiB = ending.peakMiB;
@@ -655,20 +693,41 @@ void report(const std::vector<Figures>& all, std::int64_t count, double keyDeriv
     std::printf("%8lld items (medians of %zu rounds of fresh processes):\n", static_cast<long long>(count), all.size());
     std::printf("%8s        launch to the lock screen %5.0f ms, its files evicted first %5.0f ms\n", "", at(&Figures::launch),
                 at(&Figures::launchEvicted));
-    std::printf("%8s        unlock to list %7.0f ms (key derivation %4.0f ms, the rest %6.0f ms); first search keystroke %6.1f ms; "
-                "sync of one change %6.0f ms; quit %5.0f ms; peak memory %6.1f MiB\n",
-                "", at(&Figures::unlock), keyDerivation * 1000, at(&Figures::unlock) - keyDerivation * 1000, at(&Figures::search),
-                at(&Figures::sync), at(&Figures::quit), at(&Figures::peakMiB));
+    const bool whole = last.whole;
+    std::printf("%8s        unlock to list %7.0f ms (key derivation %4.0f ms, the rest %6.0f ms); first search keystroke %6.1f ms; ", "",
+                at(&Figures::unlock), keyDerivation * 1000, at(&Figures::unlock) - keyDerivation * 1000, at(&Figures::search));
+    if (whole)
+        std::printf("sync of one change %6.0f ms; ", at(&Figures::sync));
+    std::printf("quit %5.0f ms; peak memory %6.1f MiB\n", at(&Figures::quit), at(&Figures::peakMiB));
     std::printf("%8s        once settled: a broad letter %5.1f ms; a keystroke narrowing to one item %5.1f ms, widening back %5.1f ms "
-                "(medians of 10); unlock to list over an unchanged container %5.0f ms (the rest %5.0f ms)\n",
-                "", at(&Figures::broadSearch), at(&Figures::narrowing), at(&Figures::widening), at(&Figures::unlockAtRest),
-                at(&Figures::unlockAtRest) - keyDerivation * 1000);
-    std::printf("%8s        unlock again after a lock, an item selected: %5.0f ms (the rest %5.0f ms)\n", "", at(&Figures::unlockAgain),
+                "(medians of 10)",
+                "", at(&Figures::broadSearch), at(&Figures::narrowing), at(&Figures::widening));
+    if (whole)
+        std::printf("; unlock to list over an unchanged container %5.0f ms (the rest %5.0f ms)", at(&Figures::unlockAtRest),
+                    at(&Figures::unlockAtRest) - keyDerivation * 1000);
+    std::printf("\n%8s        unlock again after a lock, an item selected: %5.0f ms (the rest %5.0f ms)\n", "", at(&Figures::unlockAgain),
                 at(&Figures::unlockAgain) - keyDerivation * 1000);
-    std::printf("%8s        a new installation's first sync takes %.0f ms to its lock screen; one quit half way (last round %s): the quit %5.0f ms; "
-                "its next launch to its lock screen %7.0f ms (last round %lld of %lld items)\n",
-                "", at(&Figures::wholeSync), last.wasSyncing ? "while its first sync ran" : "its first sync had ended", at(&Figures::quitDuringSync),
-                at(&Figures::resumedSync), static_cast<long long>(last.resumedItems), static_cast<long long>(count + 1));
+    // The longest turn of any round, beside the median of the rounds' longest.
+    auto longest = [&](double Figures::*figure) {
+        double most = 0;
+        for (const auto& figures : all)
+            most = std::max(most, figures.*figure);
+        return most * 1000;
+    };
+    std::printf("%8s        longest turn of the main loop (median of rounds / longest of all; aim under 16 ms): launch %5.1f / %5.1f ms, "
+                "unlock %5.1f / %5.1f ms, broad letter %5.1f / %5.1f ms",
+                "", at(&Figures::launchTurn), longest(&Figures::launchTurn), at(&Figures::unlockTurn), longest(&Figures::unlockTurn),
+                at(&Figures::searchTurn), longest(&Figures::searchTurn));
+    if (whole)
+        std::printf(", sync of one change %5.1f / %5.1f ms", at(&Figures::syncTurn), longest(&Figures::syncTurn));
+    std::printf("\n");
+    if (whole) {
+        std::printf("%8s        a new installation's first sync takes %.0f ms to its lock screen; one quit half way (last round %s): the quit %5.0f ms; "
+                    "its next launch to its lock screen %7.0f ms (last round %lld of %lld items)\n",
+                    "", at(&Figures::wholeSync), last.wasSyncing ? "while its first sync ran" : "its first sync had ended",
+                    at(&Figures::quitDuringSync), at(&Figures::resumedSync), static_cast<long long>(last.resumedItems),
+                    static_cast<long long>(count + 1));
+    }
     std::fflush(stdout);
 }
 
@@ -717,7 +776,7 @@ int main(int argc, char** argv)
                 counts.push_back(std::stoll(argv[i]));
         }
         if (counts.empty())
-            counts = {1000, 10000, 100000};
+            counts = {1000, 10000, 100000, 1000000};
         const fs::path base = fs::path(CORVENDALE_SOURCE_DIR) / "build" / "program-bench";
         const double keyDerivation = keyDerivationSeconds();
         for (auto count : counts) {

@@ -91,12 +91,28 @@ bool RunLoop::runOnce()
     precondition(Thread::isMainThread(), "The main run loop turns only on the main thread");
     // The main loop fires deadlines itself on the manual clock; on the real clock the scheduler's thread
     // does, and firing here as well only makes due work run sooner.
+    const auto start = std::chrono::steady_clock::now();
     bool ran = DispatchScheduler::fireDue();
     auto& queue = *DispatchQueue::main();
     std::size_t queued = queue.pendingItemCount();
     for (std::size_t i = 0; i < queued; ++i)
         ran = queue.performNextMainItem() || ran;
+    if (ran)
+        noteTurn(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return ran;
+}
+
+void RunLoop::noteTurn(double seconds)
+{
+    const auto nanoseconds = static_cast<std::int64_t>(seconds * 1e9);
+    auto longest = m_longestTurnNanoseconds.load(std::memory_order_relaxed);
+    while (nanoseconds > longest && !m_longestTurnNanoseconds.compare_exchange_weak(longest, nanoseconds, std::memory_order_relaxed)) {
+    }
+}
+
+double RunLoop::takeLongestTurn()
+{
+    return static_cast<double>(m_longestTurnNanoseconds.exchange(0, std::memory_order_relaxed)) / 1e9;
 }
 
 void RunLoop::runUntilIdle()
@@ -115,8 +131,11 @@ void RunLoop::run()
     m_stopped = false;
     while (!m_stopped) {
         runUntilIdle();
+        const auto drawing = std::chrono::steady_clock::now();
         for (const auto& observer : m_beforeWaitingObservers)
             observer();
+        if (!m_beforeWaitingObservers.empty())
+            noteTurn(std::chrono::duration<double>(std::chrono::steady_clock::now() - drawing).count());
         if (m_stopped)
             break;
         double wait = 0.25;

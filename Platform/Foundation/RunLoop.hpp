@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSObject.hpp"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -54,6 +55,12 @@ public:
     // a display shows what the turns before changed. Observers stay for the process's life.
     void addBeforeWaitingObserver(std::function<void()> observer);
 
+    // The longest turn since the last call, in seconds, forgotten as it is answered: how long a key may
+    // have waited for the main thread. A turn is a `runOnce` that ran something, a pass of the observers,
+    // or what a display notes as one (a key's handling, a frame drawn).
+    double takeLongestTurn();
+    void noteTurn(double seconds);
+
 protected:
     friend Construct;
     RunLoop() = default;
@@ -61,6 +68,7 @@ protected:
 private:
     std::atomic<bool> m_stopped {false};
     std::vector<std::function<void()>> m_beforeWaitingObservers;
+    std::atomic<std::int64_t> m_longestTurnNanoseconds {0};
 };
 
 } // namespace Foundation

@@ -109,6 +109,9 @@ bool ScriptedDisplay::run(const std::shared_ptr<UIKit::UIWindowScene>& scene, st
         words >> command;
         if (command.empty() || command.front() == '#')
             continue;
+        // What a person's key or click costs the main thread is a turn of its own, as it is on a terminal.
+        const auto handling = std::chrono::steady_clock::now();
+        auto handled = [&] { loop.noteTurn(std::chrono::duration<double>(std::chrono::steady_clock::now() - handling).count()); };
         if (command == "key") {
             std::string name;
             words >> name;
@@ -124,17 +127,22 @@ bool ScriptedDisplay::run(const std::shared_ptr<UIKit::UIWindowScene>& scene, st
                     modifiers = modifiers | UIKit::UIKeyModifierFlags::control();
             }
             session.press({Foundation::String(name), modifiers});
+            handled();
         } else if (command == "type") {
             std::string text;
             std::getline(words >> std::ws, text);
-            for (const auto& character : Foundation::String(text).characters())
+            for (const auto& character : Foundation::String(text).characters()) {
+                const auto pressing = std::chrono::steady_clock::now();
                 session.press({character.utf8() == " " ? Foundation::String("Space") : Foundation::String(character), {}});
+                loop.noteTurn(std::chrono::duration<double>(std::chrono::steady_clock::now() - pressing).count());
+            }
         } else if (command == "click") {
             std::int64_t column = 0;
             std::int64_t row = 0;
             std::string secondary;
             words >> column >> row >> secondary;
             session.click(column, row, secondary == "secondary");
+            handled();
         } else if (command == "resize") {
             std::int64_t newColumns = 0;
             std::int64_t newRows = 0;
@@ -152,9 +160,12 @@ bool ScriptedDisplay::run(const std::shared_ptr<UIKit::UIWindowScene>& scene, st
             auto drawn = Clock::now();
             while (!UIKit::UIApplication::shared()->isTerminating()) {
                 if (ran || Clock::now() - drawn > std::chrono::milliseconds(50)) {
-                    if (session.frame().text().find(text) != std::string::npos)
-                        break;
+                    const auto drawing = Clock::now();
+                    const bool shown = session.frame().text().find(text) != std::string::npos;
                     drawn = Clock::now();
+                    loop.noteTurn(std::chrono::duration<double>(drawn - drawing).count());
+                    if (shown)
+                        break;
                 }
                 if (Clock::now() > deadline) {
                     out << "Never shown: " << text << '\n' << session.frame().text() << "--\n" << std::flush;
@@ -171,6 +182,8 @@ bool ScriptedDisplay::run(const std::shared_ptr<UIKit::UIWindowScene>& scene, st
             double seconds = 0;
             words >> seconds;
             limit = std::chrono::duration<double>(seconds);
+        } else if (command == "turns") {
+            out << "longest turn " << loop.takeLongestTurn() * 1000 << " ms\n--\n" << std::flush;
         } else if (command == "screen") {
             out << session.frame().text() << "--\n" << std::flush;
         } else {

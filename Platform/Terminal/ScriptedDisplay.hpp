@@ -23,6 +23,9 @@ namespace Terminal {
 //     screen                                                the frame as text, then a line "--"
 //     wait <text>                                           runs the main loop until the frame shows the text
 //     limit <seconds>                                       how long the waits after it may last
+//     turns                                                 the longest turn of the main loop since the
+//                                                           last asked, "longest turn <ms> ms" (keys
+//                                                           handled and frames drawn count as turns)
 //
 // A wait that lasts longer than its limit (`waitLimit` until a script sets one) reports the text and the frame on `out` and stops the script
 // (answering false).
