@@ -512,7 +512,7 @@ double timedLaunch(const fs::path& home, const fs::path& container, std::unique_
 struct Figures {
     double launchEvicted = 0, launch = 0, unlock = 0, search = 0, broadSearch = 0, narrowing = 0, widening = 0, unlockAgain = 0, sync = 0,
            quit = 0, peakMiB = 0, unlockAtRest = 0, wholeSync = 0, quitDuringSync = 0, resumedSync = 0, launchTurn = 0, unlockTurn = 0, syncTurn = 0,
-           searchTurn = 0;
+           searchTurn = 0, peakAtRestMiB = 0;
     bool whole = true;
     bool wasSyncing = false;
     std::int64_t resumedItems = 0;
@@ -600,6 +600,10 @@ Figures measure(const fs::path& folder, std::int64_t count)
         auto ending = first.quit();
         figures.quit = ending.seconds;
         figures.peakMiB = ending.peakMiB;
+        Program again(run / "first", container);
+        again.waitFor("Is Locked");
+        figures.unlockAtRest = timedUnlock(again);
+        figures.peakAtRestMiB = again.quit().peakMiB;
         fs::remove_all(run);
         return figures;
     }
@@ -687,7 +691,7 @@ void report(const std::vector<Figures>& all, std::int64_t count, double keyDeriv
         std::vector<double> values;
         for (const auto& figures : all)
             values.push_back(figures.*figure);
-        return median(values) * (figure == &Figures::peakMiB ? 1 : 1000);
+        return median(values) * (figure == &Figures::peakMiB || figure == &Figures::peakAtRestMiB ? 1 : 1000);
     };
     const auto& last = all.back();
     std::printf("%8lld items (medians of %zu rounds of fresh processes):\n", static_cast<long long>(count), all.size());
@@ -702,9 +706,10 @@ void report(const std::vector<Figures>& all, std::int64_t count, double keyDeriv
     std::printf("%8s        once settled: a broad letter %5.1f ms; a keystroke narrowing to one item %5.1f ms, widening back %5.1f ms "
                 "(medians of 10)",
                 "", at(&Figures::broadSearch), at(&Figures::narrowing), at(&Figures::widening));
-    if (whole)
-        std::printf("; unlock to list over an unchanged container %5.0f ms (the rest %5.0f ms)", at(&Figures::unlockAtRest),
-                    at(&Figures::unlockAtRest) - keyDerivation * 1000);
+    std::printf("; unlock to list over an unchanged container %5.0f ms (the rest %5.0f ms)", at(&Figures::unlockAtRest),
+                at(&Figures::unlockAtRest) - keyDerivation * 1000);
+    if (!whole)
+        std::printf(", its process's peak memory %6.1f MiB", at(&Figures::peakAtRestMiB));
     std::printf("\n%8s        unlock again after a lock, an item selected: %5.0f ms (the rest %5.0f ms)\n", "", at(&Figures::unlockAgain),
                 at(&Figures::unlockAgain) - keyDerivation * 1000);
     // The longest turn of any round, beside the median of the rounds' longest.
