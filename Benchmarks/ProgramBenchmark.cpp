@@ -528,7 +528,7 @@ Figures measure(const fs::path& folder, std::int64_t count)
     // The second installation read this copy of the container before, as a person's other machine has:
     // its launch then reads none of it, as a launch over an unchanged container does. (A copy is new to
     // an installation: the files are not those it read.)
-    {
+    if (figures.whole) {
         Program second(run / "second", container);
         second.unlock();
         second.waitFor(firstTitle, 120);
