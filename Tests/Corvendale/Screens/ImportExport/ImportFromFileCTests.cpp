@@ -109,7 +109,8 @@ TEST_F(ImportPage, ABrowserExportGoesInThroughEveryStepAndThePageStartsOverAfter
     EXPECT_FALSE(shows(*view()->attachmentsToImportV())) << "only this program's own exports come with attachments";
     EXPECT_TRUE(view()->actionButton()->isEnabled());
 
-    pressAction();
+    // Running until the main loop hears of its end, which it may do while the press settles.
+    view()->actionButton()->sendActions(UIKit::UIControl::Event::touchUpInside());
     EXPECT_TRUE(page->makeState().is<PageState::ImportInProgress>());
     waitForTransfers();
     settle();
@@ -309,8 +310,8 @@ TEST_F(ImportPage, APageReopenedDuringAnImportShowsItWithCancelAndCannotStartASe
 {
     chooseApp(ImporterApp::brave);
     drop(browserExport(300));
-    pressAction();
     // The importer announces the outcome on the main loop, which does not turn until the test says so.
+    view()->actionButton()->sendActions(UIKit::UIControl::Event::touchUpInside());
     ASSERT_TRUE(page->makeState().is<PageState::ImportInProgress>());
     page->didSelectDone(*view()->headerV());
     auto reopened = Foundation::make<ImportFromFileC>(coordinator, std::nullopt);
