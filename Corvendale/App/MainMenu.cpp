@@ -205,15 +205,11 @@ std::shared_ptr<UIKit::UIMenu> itemMenu()
                                command("Permanently Delete", "handleItemPermanentlyDeleteCommand:")})});
 }
 
-// A failed read hides the transfer items, as the activated mode does: nothing leaves a vault that may be
-// under inspection.
+// The menu bar is built while the lock screen shows, also while the store still checks its pages after
+// an unclean stop: whether the mode is activated is known without reading the store.
 bool isSafeForInspectionActivated(const Shared::RecordStore& recordStore)
 {
-    try {
-        return recordStore.safeForInspectionState() == Shared::RecordStore::SafeForInspectionState::activated;
-    } catch (const Foundation::Error&) {
-        return true;
-    }
+    return recordStore.isSafeForInspectionModeActive();
 }
 
 } // namespace

@@ -178,6 +178,9 @@ public:
     // Brings the search data in line with the searchable-fields preference.
     void refreshSearchData();
     SafeForInspectionState safeForInspectionState() const;
+    // Whether the mode is activated, answered without the store: what the menu bar and the screens shown
+    // before the store's check of its pages ends need to know.
+    bool isSafeForInspectionModeActive() const;
     // A text becomes the inspection password (it opens the vault as the master password does), nothing
     // removes it.
     void setSafeForInspectionPassword(const std::optional<Foundation::String>& password);
@@ -264,7 +267,6 @@ private:
     friend class RecordStoreBulkTransfer;
 
     void requireUnlocked() const;
-    bool isSafeForInspectionModeActive() const;
     // Runs `body(index, safeForInspectionOnly)` on the loaded index, under its lock.
     template <class Body>
     auto withIndex(Body&& body) const;
