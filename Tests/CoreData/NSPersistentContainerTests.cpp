@@ -456,17 +456,7 @@ TEST_F(ContainerTest, AnUncleanStopIsFollowedByACheckOfEveryPage)
 // is written into a damaged file, whose log stays for the next opening to refuse it again.
 TEST_F(ContainerTest, AnOpeningThatChecksInTheBackgroundReturnsAtOnceAndEveryUseWaitsForTheCheck)
 {
-    auto openChecking = [&] {
-        auto container = Foundation::make<NSPersistentContainer>("Items", makeModel());
-        NSPersistentStoreDescription description(Foundation::URL::fileURLWithPath(path, false));
-        description.setChecksPagesInBackground(true);
-        container->setPersistentStoreDescriptions({description});
-        Foundation::ErrorPtr failure;
-        container->loadPersistentStores([&](const auto&, Foundation::ErrorPtr error) { failure = error; });
-        if (failure)
-            failure->raise();
-        return container;
-    };
+    auto openChecking = [&] { return makeContainer(path, 10, true); };
     for (bool torn : {false, true}) {
         SCOPED_TRACE(torn ? "a page torn" : "nothing torn");
         fs::remove_all(fs::path(path).parent_path());

@@ -58,11 +58,15 @@ inline std::shared_ptr<NSManagedObjectModel> makeModel()
     return model;
 }
 
-inline std::shared_ptr<NSPersistentContainer> makeContainer(const std::string& path = ":memory:", double timeout = 10)
+// `checksPagesInBackground`: the opening returns before its check of the pages, as a store a person waits
+// on does.
+inline std::shared_ptr<NSPersistentContainer> makeContainer(const std::string& path = ":memory:", double timeout = 10,
+                                                            bool checksPagesInBackground = false)
 {
     auto container = Foundation::make<NSPersistentContainer>("Items", makeModel());
     NSPersistentStoreDescription description(Foundation::URL::fileURLWithPath(path, false));
     description.setTimeout(timeout);
+    description.setChecksPagesInBackground(checksPagesInBackground);
     container->setPersistentStoreDescriptions({description});
     Foundation::ErrorPtr failure;
     container->loadPersistentStores([&](const auto&, Foundation::ErrorPtr error) { failure = error; });
