@@ -44,6 +44,8 @@
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
+#include "Benchmarks/RunAgain.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -346,30 +348,12 @@ int countItems(const fs::path& home)
 // Runs this program again with the arguments; answers what it printed.
 std::string runFresh(std::vector<std::string> arguments)
 {
-    int output[2];
-    if (pipe(output) != 0)
-        fail("no pipe");
-    std::vector<char*> argv {const_cast<char*>("ProgramBenchmark")};
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(output[1], STDOUT_FILENO);
-        close(output[0]);
-        execv("/proc/self/exe", argv.data());
-        _exit(127);
-    }
-    close(output[1]);
-    std::string text;
-    char bytes[256];
-    for (ssize_t count; (count = read(output[0], bytes, sizeof bytes)) > 0;)
-        text.append(bytes, static_cast<std::size_t>(count));
-    close(output[0]);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        fail("ProgramBenchmark " + arguments.front() + " failed");
-    return text;
+    const auto first = arguments.front();
+    arguments.insert(arguments.begin(), "ProgramBenchmark");
+    auto run = Benchmarks::runThisProgramAgain(std::move(arguments));
+    if (!run.succeeded())
+        fail("ProgramBenchmark " + first + " failed");
+    return run.text;
 }
 
 std::int64_t itemsIn(const fs::path& home)

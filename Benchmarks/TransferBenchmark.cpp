@@ -26,9 +26,10 @@
 #include "Platform/Foundation/RunLoop.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 
+#include "Benchmarks/RunAgain.hpp"
+
 #include <chrono>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
 #include <filesystem>
@@ -218,26 +219,9 @@ int exportFresh(const fs::path& folder)
 // time from the process's start to its end.
 std::vector<std::pair<double, double>> exportInFreshProcess(const fs::path& folder)
 {
-    int output[2];
-    if (pipe(output) != 0)
-        return {};
     const auto started = Clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(output[1], STDOUT_FILENO);
-        close(output[0]);
-        const char* argv[] = {"TransferBenchmark", "--export", folder.c_str(), nullptr};
-        execv("/proc/self/exe", const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    close(output[1]);
-    std::string text;
-    char bytes[256];
-    for (ssize_t count; (count = read(output[0], bytes, sizeof bytes)) > 0;)
-        text.append(bytes, static_cast<std::size_t>(count));
-    close(output[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    const auto run = Benchmarks::runThisProgramAgain({"TransferBenchmark", "--export", folder.string()});
+    const auto& text = run.text;
     const double whole = seconds(started);
     std::vector<std::pair<double, double>> times;
     double previousEnd = 0;
@@ -251,8 +235,8 @@ std::vector<std::pair<double, double>> exportInFreshProcess(const fs::path& fold
         }
         start = end == std::string::npos ? text.size() : end + 1;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || times.size() != std::size(exportFormats))
-        std::printf("the fresh exporting process failed (status %d)\n", status);
+    if (!run.succeeded() || times.size() != std::size(exportFormats))
+        std::printf("the fresh exporting process failed (status %d)\n", run.status);
     else
         std::printf("the fresh exporting process: %.0f ms from its start to its end, its last export ending at %.0f ms\n", whole * 1000,
                     previousEnd * 1000);
