@@ -605,11 +605,11 @@ Figures measure(const fs::path& folder, std::int64_t count)
         fail("the new item's title was not typed");
     // The first waits for the change while the second saves it.
     first.longestTurn();
-    first.send("limit 120\nwait " + changed + "\nscreen");
+    first.send("limit 120\nwait " + changed);
     start = Clock::now();
     second.send("key s command");
     second.screen();
-    // The frame the wait ends with.
+    // The frame once the wait has ended (a wait draws none of its own).
     first.screen();
     const double sync = since(start);
     figures.syncTurn = first.longestTurn();
