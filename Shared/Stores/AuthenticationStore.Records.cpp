@@ -6,6 +6,7 @@
 #include "Basalwork/Base/JSONCoder.hpp"
 
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/FileManager.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -192,8 +193,15 @@ void AuthenticationStore::writeAttempts(const Attempts& attempts)
 {
     try {
         auto folder = m_location.url(*Foundation::FileManager::defaultManager());
-        Foundation::FileIO::writeFile(folder.appendingPathComponent("entryAttempts.json", false).path().utf8(),
-                                      Basalwork::JSONCoder::shared()->encode(attempts), true);
+        auto path = folder.appendingPathComponent("entryAttempts.json", false).path().utf8();
+        auto encoded = Basalwork::JSONCoder::shared()->encode(attempts);
+        // Every unlock clears the attempts, mostly already clear: an atomic write waits for the disk, on
+        // the main thread, behind whatever else is being written.
+        bool holdsThem = false;
+        Foundation::catchError([&] { holdsThem = Foundation::FileIO::readFile(path) == encoded; });
+        if (holdsThem)
+            return;
+        Foundation::FileIO::writeFile(path, encoded, true);
     } catch (const Foundation::Error& error) {
         log().error("Failed to write the entry attempts: %{public}@", error.description());
     }

@@ -128,6 +128,65 @@ TEST_F(AuthenticationStoreTests, ManyWrongPasswordsHoldEntryBackUntilTheHoldEnds
     EXPECT_EQ(store.authenticationState().entryAttemptState(), std::nullopt);
 }
 
+// Every unlock and many locks clear the entry attempts, mostly clear already: the file is written only
+// when they change, since an atomic write waits on the main thread for the disk.
+TEST_F(AuthenticationStoreTests, TheEntryAttemptsAreWrittenOnlyWhenTheyChange)
+{
+    SharedTests::Vault vault;
+    auto& store = *vault.authenticationStore;
+    store.createMasterPassword(masterPassword);
+    store.lock(AuthenticationStore::LockKind::requireMasterPassword, true, false, "test");
+    store.unlock(masterPassword);
+    auto container = Foundation::FileManager::defaultManager()->containerURL(Global::App::appGroupIdentifier());
+    const auto path = std::filesystem::path(container->path().utf8()) / "Library/Application Support/AuthenticationStore/entryAttempts.json";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    // A link keeps the file as it is: a write replaces the name's file, and the link tells.
+    const auto kept = path.parent_path() / "kept.json";
+    auto keep = [&] {
+        std::filesystem::remove(kept);
+        std::filesystem::create_hard_link(path, kept);
+    };
+    auto rewritten = [&] { return !std::filesystem::equivalent(path, kept); };
+    keep();
+
+    for (auto kind : {AuthenticationStore::LockKind::requireMasterPassword, AuthenticationStore::LockKind::allowBiometry}) {
+        store.lock(kind, true, false, "test");
+        store.unlock(masterPassword);
+        ASSERT_TRUE(vault.cryptor->isUnlocked());
+        std::optional<Foundation::Result<void>> unlocked;
+        store.lock(kind, false, false, "test");
+        store.unlock(masterPassword, [&](const Foundation::Result<void>& outcome) { unlocked = outcome; });
+        ASSERT_TRUE(SharedTests::runMainLoopUntil([&] { return unlocked.has_value(); }));
+        ASSERT_TRUE(vault.cryptor->isUnlocked());
+    }
+    EXPECT_FALSE(rewritten()) << "clear attempts were written again";
+
+    // A change is written, and so is the clearing after it.
+    store.lock(AuthenticationStore::LockKind::requireMasterPassword, false, false, "test");
+    store.unlock("wrong password");
+    EXPECT_TRUE(rewritten());
+    keep();
+    store.acknowledgeEntryAttempt();
+    EXPECT_TRUE(rewritten());
+    keep();
+    store.lock(AuthenticationStore::LockKind::allowBiometry, false, false, "test");
+    EXPECT_FALSE(rewritten());
+    EXPECT_EQ(store.authenticationState().entryAttemptState(), std::nullopt);
+    store.unlock(masterPassword);
+    ASSERT_TRUE(vault.cryptor->isUnlocked());
+    EXPECT_TRUE(rewritten());
+    store.lock(AuthenticationStore::LockKind::allowBiometry, false, false, "test");
+    EXPECT_EQ(store.authenticationState().entryAttemptState(), std::nullopt);
+    keep();
+
+    // A file that cannot be read as attempts is written over.
+    TestSupport::writeText(path, "{damaged");
+    keep();
+    store.unlock(masterPassword);
+    EXPECT_TRUE(rewritten());
+    std::filesystem::remove(kept);
+}
+
 // A process that starts during a hold another process set (the extension during the program's) hears
 // when it ends, from its clock, as the process that set it does.
 TEST_F(AuthenticationStoreTests, AHoldSetElsewhereEndsWhenItsTimeIsUp)
