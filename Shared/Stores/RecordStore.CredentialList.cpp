@@ -14,15 +14,19 @@ std::string RecordStore::CredentialList::listedHost(const Foundation::String& we
     return host;
 }
 
-std::vector<std::string> RecordStore::CredentialList::hostsOf(const EntryIndex& item)
+void RecordStore::CredentialList::addHostsOf(const EntryIndex& item, Hosts& hosts)
 {
-    std::vector<std::string> hosts;
+    const auto first = hosts.ends.size();
     for (const auto& website : item.websites) {
         auto host = listedHost(website);
-        if (!host.empty() && std::find(hosts.begin(), hosts.end(), host) == hosts.end())
-            hosts.push_back(std::move(host));
+        if (host.empty())
+            continue;
+        bool seen = false;
+        for (auto each = first; each < hosts.ends.size() && !seen; ++each)
+            seen = hosts.at(each) == host;
+        if (!seen)
+            hosts.add(host);
     }
-    return hosts;
 }
 
 bool RecordStore::CredentialList::update(const Summaries& ordered)
@@ -32,48 +36,69 @@ bool RecordStore::CredentialList::update(const Summaries& ordered)
     m_lastMade = 0;
     std::vector<Kept> next;
     next.reserve(ordered.size());
+    Hosts nextHosts;
+    nextHosts.text.reserve(m_hosts.text.size());
+    nextHosts.ends.reserve(m_hosts.ends.size());
     std::size_t old = 0;
-    auto gives = [](const Kept& kept) { return !kept.hosts.empty(); };
+    auto gives = [&](std::size_t item) { return m_items[item].hostsEnd != hostsBegin(item); };
     for (const auto& summary : ordered) {
         // Both lists are in one order: those kept before this item are gone from where they were.
         for (; old < m_items.size() && m_items[old].summary != summary && Index::precedes(*m_items[old].summary, *summary, SortMethod::alphabetical);
              ++old)
-            changed = changed || gives(m_items[old]);
+            changed = changed || gives(old);
+        const auto begin = nextHosts.ends.size();
         if (old < m_items.size() && m_items[old].summary == summary) {
-            next.push_back(std::move(m_items[old++]));
+            for (auto host = hostsBegin(old); host < m_items[old].hostsEnd; ++host)
+                nextHosts.add(m_hosts.at(host));
+            next.push_back({summary, nextHosts.ends.size()});
+            ++old;
             continue;
         }
-        Kept made {summary, hostsOf(summary->index)};
+        addHostsOf(summary->index, nextHosts);
+        const auto end = nextHosts.ends.size();
         ++m_lastMade;
         // The same item changed in place (its title as it was): the list differs only if what it gives does.
         if (old < m_items.size() && m_items[old].summary->index.entryID == summary->index.entryID) {
-            const auto& before = m_items[old];
+            const auto beforeBegin = hostsBegin(old);
+            const auto beforeEnd = m_items[old].hostsEnd;
+            bool sameHosts = beforeEnd - beforeBegin == end - begin;
+            for (std::size_t i = 0; sameHosts && i < end - begin; ++i)
+                sameHosts = m_hosts.at(beforeBegin + i) == nextHosts.at(begin + i);
+            changed = changed || !sameHosts || (end != begin && m_items[old].summary->index.username != summary->index.username);
             ++old;
-            changed = changed || before.hosts != made.hosts || (gives(made) && before.summary->index.username != summary->index.username);
         } else {
-            changed = changed || gives(made);
+            changed = changed || end != begin;
         }
-        next.push_back(std::move(made));
+        next.push_back({summary, end});
     }
     for (; old < m_items.size(); ++old)
-        changed = changed || gives(m_items[old]);
+        changed = changed || gives(old);
     m_items = std::move(next);
+    m_hosts = std::move(nextHosts);
+    // Grown as the hosts came: kept for as long as the vault is open, at their size.
+    m_hosts.text.shrink_to_fit();
+    m_hosts.ends.shrink_to_fit();
     m_made = true;
     return changed;
 }
 
-void RecordStore::CredentialList::forEach(const std::function<void(const std::string& host, const EntryIndex& item)>& visit) const
+void RecordStore::CredentialList::forEach(const std::function<void(std::string_view host, const EntryIndex& item)>& visit) const
 {
-    for (const auto& kept : m_items)
-        for (const auto& host : kept.hosts)
-            visit(host, kept.summary->index);
+    for (std::size_t item = 0; item < m_items.size(); ++item)
+        for (auto host = hostsBegin(item); host < m_items[item].hostsEnd; ++host)
+            visit(m_hosts.at(host), m_items[item].summary->index);
+}
+
+std::size_t RecordStore::CredentialList::memoryUsed() const
+{
+    return m_items.capacity() * sizeof(Kept) + m_hosts.text.capacity() + m_hosts.ends.capacity() * sizeof(std::size_t);
 }
 
 std::uint64_t RecordStore::CredentialList::digest() const
 {
     std::uint64_t digest = 14695981039346656037ULL;
     auto mix = [&digest](std::string_view text) { digest = (digest ^ std::hash<std::string_view> {}(text)) * 1099511628211ULL; };
-    forEach([&](const std::string& host, const EntryIndex& item) {
+    forEach([&](std::string_view host, const EntryIndex& item) {
         mix(host);
         mix(item.username.view());
         mix(item.entryID.view());
@@ -85,6 +110,7 @@ void RecordStore::CredentialList::clear()
 {
     m_items.clear();
     m_items.shrink_to_fit();
+    m_hosts = {};
     m_made = false;
 }
 

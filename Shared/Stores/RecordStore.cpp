@@ -961,7 +961,7 @@ void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<
             self->m_credentialStoreDigest.reset();
             // Handed over one at a time: the list of a large vault whole would be hundreds of megabytes.
             AuthenticationServices::ASCredentialIdentityStore(Global::App::appGroupIdentifier()).replaceCredentialIdentities([&](const auto& add) {
-                list.forEach([&](const std::string& host, const EntryIndex& item) {
+                list.forEach([&](std::string_view host, const EntryIndex& item) {
                     add({AuthenticationServices::ASCredentialServiceIdentifier(Foundation::String(host),
                                                                                AuthenticationServices::ASCredentialServiceIdentifierType::domain),
                          item.username, item.entryID});

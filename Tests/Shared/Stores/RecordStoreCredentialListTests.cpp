@@ -2,6 +2,8 @@
 #include "Shared/Stores/RecordStore.CredentialList.hpp"
 #include "Shared/Stores/RecordStore.Index.hpp"
 
+#include "Tests/Support/HeapInUse.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -19,7 +21,7 @@ using Credentials = std::vector<std::tuple<std::string, std::string, std::string
 Credentials credentialsOf(const RecordStore::CredentialList& list)
 {
     Credentials credentials;
-    list.forEach([&](const std::string& host, const EntryIndex& item) { credentials.emplace_back(host, item.username.utf8(), item.entryID.utf8()); });
+    list.forEach([&](std::string_view host, const EntryIndex& item) { credentials.emplace_back(std::string(host), item.username.utf8(), item.entryID.utf8()); });
     return credentials;
 }
 
@@ -105,4 +107,46 @@ TEST(RecordStoreCredentialList, TheListKeptEqualsOneMadeWholeAfterRandomChanges)
     kept.clear();
     EXPECT_TRUE(kept.update(previous->summaries));
     EXPECT_EQ(credentialsOf(kept), before);
+}
+
+// Kept for as long as the vault is open, a list of a million items held a vector and a string of its own
+// per item for one or two hosts: about a hundred bytes an item where the hosts' text is twenty.
+TEST(RecordStoreCredentialList, ALongListHoldsItsHostsInAFewBlocks)
+{
+    using Index = RecordStore::Index;
+    constexpr std::size_t count = 20000;
+    Index index(Settings::Items::SearchableFields::titleSubtitleTags);
+    index.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        EntryIndex item;
+        item.entryID = Foundation::String("item-" + std::to_string(i));
+        item.title = Foundation::String("Title " + std::to_string(i));
+        item.username = Foundation::String("user" + std::to_string(i));
+        // One host of 21 bytes; a second website of the same site adds none.
+        item.websites = {Foundation::String("https://site" + std::to_string(10000 + i) + ".example.com/login"),
+                         Foundation::String("site" + std::to_string(10000 + i) + ".example.com")};
+        index.insert(std::move(item));
+    }
+    auto order = Index::ordered(index.select(Entry::Filter::allItems(), std::nullopt, std::nullopt, false), SortMethod::alphabetical);
+
+    const auto before = TestSupport::heapBytesInUse();
+    auto list = std::make_unique<RecordStore::CredentialList>();
+    EXPECT_TRUE(list->update(order.summaries));
+    const auto held = TestSupport::heapBytesInUse() - before;
+    EXPECT_EQ(credentialsOf(*list).size(), count);
+    // An item's summary shared, the end of its host and the host's 21 bytes: 53.
+    EXPECT_LT(held / count, 64u);
+    EXPECT_LE(list->memoryUsed(), held);
+
+    // Kept again with a few items changed, it holds no more.
+    for (std::size_t i = 0; i < count; i += 1000) {
+        EntryIndex item = order.summaries[i]->index;
+        item.websites = {Foundation::String("https://changed" + std::to_string(10000 + i) + ".example.com")};
+        index.insert(std::move(item));
+    }
+    order = Index::ordered(index.select(Entry::Filter::allItems(), std::nullopt, std::nullopt, false), SortMethod::alphabetical, &order);
+    const auto beforeUpdate = TestSupport::heapBytesInUse();
+    EXPECT_TRUE(list->update(order.summaries));
+    EXPECT_LE(TestSupport::heapBytesInUse(), beforeUpdate + count);
+    EXPECT_EQ(list->lastMade(), count / 1000);
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+namespace TestSupport {
+
+// The bytes the process's heap blocks hold now, as their owners asked for them (the address sanitizer's
+// count) or as the allocator gave them (elsewhere). Tests of what a structure holds per item take the
+// difference across its making, on one thread, with nothing else running.
+std::size_t heapBytesInUse();
+
+} // namespace TestSupport
