@@ -96,7 +96,7 @@ public:
         if (!value)
             fail();
         m_offset += count;
-        return *value;
+        return std::move(*value);
     }
     // A text's bytes where they lie, unchecked.
     std::string_view bytes()

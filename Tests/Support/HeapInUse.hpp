@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 
 namespace TestSupport {
 
@@ -8,5 +10,9 @@ namespace TestSupport {
 // count) or as the allocator gave them (elsewhere). Tests of what a structure holds per item take the
 // difference across its making, on one thread, with nothing else running.
 std::size_t heapBytesInUse();
+
+// How many heap blocks this thread asked for while `work` ran; nothing where only the address sanitizer
+// tells (the test then skips).
+std::optional<std::size_t> allocationsMadeBy(const std::function<void()>& work);
 
 } // namespace TestSupport

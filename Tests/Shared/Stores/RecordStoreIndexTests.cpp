@@ -3,6 +3,8 @@
 
 #include "Platform/Foundation/DecodingError.hpp"
 
+#include "Tests/Support/HeapInUse.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +34,29 @@ TEST(RecordStoreIndex, ASummaryUnpacksAsPackedAndOneOfTheFormatWithoutTheAttachm
     auto bytes = packed.byteVector();
     bytes[0] = 1; // summaries written before the mark: made again from their items
     EXPECT_THROW(Index::unpacked(Foundation::Data(bytes)), Foundation::DecodingError);
+}
+
+// An unlock opens every summary: a text copied on its way out of the unpacking was made twice, the
+// first copy freed between the kept ones.
+TEST(RecordStoreIndex, ASummaryUnpacksEachTextIntoTheOneBlockItKeeps)
+{
+    using Index = RecordStore::Index;
+    EntryIndex index;
+    index.entryID = "0A4F62C1-7D3B-4E8A-9C2F-5B1D8E6A7F30";
+    index.title = "A title longer than a short text";
+    index.subtitle = "someone.with.a.long.name@example.com";
+    index.username = "someone.with.a.long.name@example.com";
+    index.websites = {"https://accounts.example.com/login", "https://www.example.org/sign-in"};
+    index.tags = {"a tag that is long enough"};
+    index.notes = "Notes of more than a line of text, as many items have.";
+    auto packed = Index::packed(index);
+    std::optional<EntryIndex> unpacked;
+    auto allocations = TestSupport::allocationsMadeBy([&] { unpacked = Index::unpacked(packed); });
+    if (!allocations)
+        GTEST_SKIP() << "only the address sanitizer counts allocations";
+    EXPECT_EQ(*unpacked, index);
+    // Eight texts and the two lists that hold three of them.
+    EXPECT_EQ(*allocations, 10u);
 }
 
 // The category is read from its bytes where they lie: an unknown text is the other category, bytes that
