@@ -226,7 +226,7 @@ void EntriesSearchIndex::compactArena()
     m_unusedArena = 0;
 }
 
-void EntriesSearchIndex::trigrams(std::string_view haystack, std::vector<std::uint32_t>& keys)
+void EntriesSearchIndex::trigrams(std::string_view haystack, std::vector<std::uint32_t>& keys, std::uint32_t firstKey, std::uint32_t lastKey)
 {
     keys.clear();
     if (haystack.size() < 3)
@@ -235,7 +235,9 @@ void EntriesSearchIndex::trigrams(std::string_view haystack, std::vector<std::ui
         // No typed word holds a line break, so no trigram across two fields is ever asked for.
         if (haystack[at] == '\n' || haystack[at + 1] == '\n' || haystack[at + 2] == '\n')
             continue;
-        keys.push_back(keyOf(trigramAt(haystack, at)));
+        auto key = keyOf(trigramAt(haystack, at));
+        if (key >= firstKey && key < lastKey)
+            keys.push_back(key);
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
@@ -332,95 +334,105 @@ bool EntriesSearchIndex::makeTrigramLists(const std::function<bool()>& shouldSto
         std::vector<std::uint32_t> ends;
     };
     const auto slotCount = m_texts.size();
-    std::vector<Keys> runs((slotCount + run - 1) / run);
     // Nobody waits for the lists (a search reads the texts meanwhile), while a person types beside their
     // making: half the cores make them, so that the main thread and the searches keep theirs. On all of
     // them, the first keystrokes after an unlock at 100,000 items took twice as long.
     const auto width = std::max<std::size_t>(2, std::thread::hardware_concurrency() / 2);
-    concurrentPerform(runs.size(), [&](std::size_t part) {
-        auto& piece = runs[part];
-        std::vector<std::uint32_t> keys;
-        for (auto slot = part * run; slot < std::min(slotCount, (part + 1) * run); ++slot) {
-            if (slot % stopCheckInterval == 0 && stop())
-                return;
-            if (m_texts[slot].isUsed) {
-                trigrams(haystack(m_texts[slot]), keys);
-                piece.keys.insert(piece.keys.end(), keys.begin(), keys.end());
-            }
-            piece.ends.push_back(static_cast<std::uint32_t>(piece.keys.size()));
-        }
-        piece.keys.shrink_to_fit();
-    }, width);
-    if (stopped)
-        return false;
-
-    // Each shard filled by one core from the part of each item's keys in that shard (sorted keys come
-    // grouped by shard): its lists counted and sized, then written in ascending slot order.
     Lists lists;
     lists.shards.resize(shardCount);
     std::atomic<std::size_t> made {0};
-    concurrentPerform(shardCount, [&](std::size_t shardIndex) {
-        const auto first = static_cast<std::uint32_t>(shardIndex << 24);
-        const auto last = static_cast<std::uint32_t>((shardIndex + 1) << 24);
-        auto eachKey = [&](auto&& visit) {
-            for (std::size_t part = 0; part < runs.size(); ++part) {
-                if (stop())
+    // A few shards at a time: every item's keys at once were four bytes a trigram, at a million items
+    // hundreds of megabytes beside the lists being made. Finding an item's trigrams again costs little
+    // beside sorting them, which each group does only for its own.
+    for (std::size_t group = 0; group < shardCount; group += shardsAtATime) {
+        const auto firstKey = static_cast<std::uint32_t>(group << 24);
+        const auto lastKey = static_cast<std::uint32_t>(std::min(shardCount, group + shardsAtATime) << 24);
+        std::vector<Keys> runs((slotCount + run - 1) / run);
+        concurrentPerform(runs.size(), [&](std::size_t part) {
+            auto& piece = runs[part];
+            std::vector<std::uint32_t> keys;
+            for (auto slot = part * run; slot < std::min(slotCount, (part + 1) * run); ++slot) {
+                if (slot % stopCheckInterval == 0 && stop())
                     return;
-                const auto& piece = runs[part];
-                std::uint32_t begin = 0;
-                for (std::size_t i = 0; i < piece.ends.size(); ++i) {
-                    auto itemBegin = piece.keys.begin() + begin;
-                    auto itemEnd = piece.keys.begin() + piece.ends[i];
-                    begin = piece.ends[i];
-                    auto from = std::lower_bound(itemBegin, itemEnd, first);
-                    auto slot = static_cast<Slot>(part * run + i);
-                    for (auto at = from; at != itemEnd && *at < last; ++at)
-                        visit(*at, slot);
+                if (m_texts[slot].isUsed) {
+                    trigrams(haystack(m_texts[slot]), keys, firstKey, lastKey);
+                    piece.keys.insert(piece.keys.end(), keys.begin(), keys.end());
                 }
+                piece.ends.push_back(static_cast<std::uint32_t>(piece.keys.size()));
             }
-        };
-        KeyTable table;
-        std::vector<std::uint32_t> counts;
-        std::vector<std::uint32_t> sizes;
-        std::vector<Slot> previous;
-        eachKey([&](std::uint32_t key, Slot slot) {
-            auto number = table.number(key);
-            if (number == counts.size()) {
-                counts.push_back(0);
-                sizes.push_back(0);
-                previous.push_back(none);
-            }
-            ++counts[number];
-            sizes[number] += static_cast<std::uint32_t>(gapSize(previous[number] == none ? slot : slot - previous[number]));
-            previous[number] = slot;
-        });
+            piece.keys.shrink_to_fit();
+        }, width);
         if (stopped)
-            return;
-        auto& shard = lists.shards[shardIndex];
-        shard.starts.resize(counts.size() + 1);
-        std::size_t total = 0;
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-            shard.starts[i] = static_cast<std::uint32_t>(total);
-            total += sizes[i];
-        }
-        shard.starts[counts.size()] = static_cast<std::uint32_t>(total);
-        shard.bytes.resize(total);
-        std::vector<std::uint32_t> cursor(shard.starts.begin(), shard.starts.end() - 1);
-        std::fill(previous.begin(), previous.end(), none);
-        eachKey([&](std::uint32_t key, Slot slot) {
-            auto number = table.number(key);
-            auto* out = shard.bytes.data() + cursor[number];
-            cursor[number] = static_cast<std::uint32_t>(putGap(out, previous[number] == none ? slot : slot - previous[number]) - shard.bytes.data());
-            previous[number] = slot;
-        });
-        std::size_t postings = 0;
-        for (auto count : counts)
-            postings += count;
-        made += postings;
-        shard.counts = std::move(counts);
-        shard.keys = table.takeKeys();
-        shard.listOf = table.takeNumbers();
-    }, width);
+            return false;
+
+        // Each shard filled by one core from the part of each item's keys in that shard (sorted keys come
+        // grouped by shard): its lists counted and sized, then written in ascending slot order.
+        concurrentPerform(std::min(shardsAtATime, shardCount - group), [&](std::size_t inGroup) {
+            const auto shardIndex = group + inGroup;
+            const auto first = static_cast<std::uint32_t>(shardIndex << 24);
+            const auto last = static_cast<std::uint32_t>((shardIndex + 1) << 24);
+            auto eachKey = [&](auto&& visit) {
+                for (std::size_t part = 0; part < runs.size(); ++part) {
+                    if (stop())
+                        return;
+                    const auto& piece = runs[part];
+                    std::uint32_t begin = 0;
+                    for (std::size_t i = 0; i < piece.ends.size(); ++i) {
+                        auto itemBegin = piece.keys.begin() + begin;
+                        auto itemEnd = piece.keys.begin() + piece.ends[i];
+                        begin = piece.ends[i];
+                        auto from = std::lower_bound(itemBegin, itemEnd, first);
+                        auto slot = static_cast<Slot>(part * run + i);
+                        for (auto at = from; at != itemEnd && *at < last; ++at)
+                            visit(*at, slot);
+                    }
+                }
+            };
+            KeyTable table;
+            std::vector<std::uint32_t> counts;
+            std::vector<std::uint32_t> sizes;
+            std::vector<Slot> previous;
+            eachKey([&](std::uint32_t key, Slot slot) {
+                auto number = table.number(key);
+                if (number == counts.size()) {
+                    counts.push_back(0);
+                    sizes.push_back(0);
+                    previous.push_back(none);
+                }
+                ++counts[number];
+                sizes[number] += static_cast<std::uint32_t>(gapSize(previous[number] == none ? slot : slot - previous[number]));
+                previous[number] = slot;
+            });
+            if (stopped)
+                return;
+            auto& shard = lists.shards[shardIndex];
+            shard.starts.resize(counts.size() + 1);
+            std::size_t total = 0;
+            for (std::size_t i = 0; i < counts.size(); ++i) {
+                shard.starts[i] = static_cast<std::uint32_t>(total);
+                total += sizes[i];
+            }
+            shard.starts[counts.size()] = static_cast<std::uint32_t>(total);
+            shard.bytes.resize(total);
+            std::vector<std::uint32_t> cursor(shard.starts.begin(), shard.starts.end() - 1);
+            std::fill(previous.begin(), previous.end(), none);
+            eachKey([&](std::uint32_t key, Slot slot) {
+                auto number = table.number(key);
+                auto* out = shard.bytes.data() + cursor[number];
+                cursor[number] = static_cast<std::uint32_t>(putGap(out, previous[number] == none ? slot : slot - previous[number]) - shard.bytes.data());
+                previous[number] = slot;
+            });
+            std::size_t postings = 0;
+            for (auto count : counts)
+                postings += count;
+            made += postings;
+            shard.counts = std::move(counts);
+            shard.keys = table.takeKeys();
+            shard.listOf = table.takeNumbers();
+        }, width);
+        if (stopped)
+            return false;
+    }
     if (stopped)
         return false;
     lists.made = made;

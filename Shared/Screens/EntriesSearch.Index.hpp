@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,8 @@ private:
         std::size_t staleCount = 0;
     };
     static constexpr std::size_t shardCount = 16;
+    // The lists are made this many shards at a time.
+    static constexpr std::size_t shardsAtATime = 4;
 
     std::string makeHaystack(const EntryIndex& index) const;
     void setText(Slot slot, const std::string& haystack);
@@ -102,8 +105,10 @@ private:
     // shard, and the three bytes below.
     static std::uint32_t keyOf(std::uint32_t trigram) { return static_cast<std::uint32_t>(((trigram * 0x9E3779B1u) >> 28) << 24) | trigram; }
     static std::size_t shardOf(std::uint32_t key) { return key >> 24; }
-    // The keys of the haystack's trigrams, ascending, each once.
-    static void trigrams(std::string_view haystack, std::vector<std::uint32_t>& keys);
+    // The keys of the haystack's trigrams, ascending, each once; only those from `firstKey` up to
+    // `lastKey` when told.
+    static void trigrams(std::string_view haystack, std::vector<std::uint32_t>& keys, std::uint32_t firstKey = 0,
+                         std::uint32_t lastKey = std::numeric_limits<std::uint32_t>::max());
     // Slots taking trigrams after the lists were made go beside them, until there are so many that the
     // lists are better made again.
     void addToLists(Slot slot, const std::vector<std::uint32_t>& keys);

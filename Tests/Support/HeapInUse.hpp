@@ -15,4 +15,8 @@ std::size_t heapBytesInUse();
 // tells (the test then skips).
 std::optional<std::size_t> allocationsMadeBy(const std::function<void()>& work);
 
+// The most the heap held beyond what it held before, on any thread, while `work` ran; nothing where only
+// the address sanitizer tells. For work that nothing else runs beside.
+std::optional<std::size_t> peakHeapGrowthDuring(const std::function<void()>& work);
+
 } // namespace TestSupport

@@ -3,6 +3,8 @@
 #include "Shared/Screens/EntriesSearch.hpp"
 #include "Shared/Screens/EntriesVC.Worker.hpp"
 
+#include "Tests/Support/HeapInUse.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -496,4 +498,30 @@ TEST(EntriesSearchIndex, TheListsStepsShowWhatASearchOfEverythingShowsAndTheirBa
         }
         step(std::nullopt, typed);
     }
+}
+
+// Made at every unlock beside the vault's summaries: at a million items every item's trigrams at once,
+// four bytes each, were hundreds of megabytes more than the lists they were made into.
+TEST(EntriesSearchIndex, MakingTheTrigramListsHoldsLittleBeyondTheLists)
+{
+    const char* const words[] = {"Bank", "Mail", "Forum", "Shop", "Cloud", "Zürich", "Café crème", "Ελλάδα", "東京都"};
+    std::vector<EntryIndex> items(20000);
+    std::vector<const EntryIndex*> pointers;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].entryID = String("item-" + std::to_string(i));
+        items[i].title = String(std::string(words[i % 9]) + " " + std::to_string(i * 7919 % 20000) + " " + words[i / 9 % 9]);
+        items[i].subtitle = String("user" + std::to_string(i) + "@example.com");
+        pointers.push_back(&items[i]);
+    }
+    EntriesSearchIndex index;
+    ASSERT_TRUE(index.assignTexts(pointers, Fields::titleSubtitleTags));
+    const auto texts = index.memoryUsed();
+    bool made = false;
+    auto peak = TestSupport::peakHeapGrowthDuring([&] { made = index.makeTrigramLists(); });
+    ASSERT_TRUE(made);
+    if (!peak)
+        GTEST_SKIP() << "only the address sanitizer tells the heap's peak";
+    const auto lists = index.memoryUsed() - texts;
+    // All at once: about 4.7 times the lists; a few shards at a time about 2.1.
+    EXPECT_LT(*peak, lists * 3);
 }
