@@ -91,6 +91,21 @@ auto performInContext(CoreData::NSManagedObjectContext& context, Block&& block)
     });
 }
 
+// What a fetch brings can be fetched again: its saves do not wait for the disk. A power cut loses the
+// last of them with the change token saved after them, and the next sync fetches them again.
+template <class Block>
+auto performFetchedInContext(CoreData::NSManagedObjectContext& context, Block&& block)
+{
+    return performInContext(context, [&] {
+        struct Waiting {
+            CoreData::NSManagedObjectContext& context;
+            ~Waiting() { context.setSavesWaitForTheDisk(true); }
+        } waiting {context};
+        context.setSavesWaitForTheDisk(false);
+        return block();
+    });
+}
+
 } // namespace
 
 const Foundation::Notification::Name& SyncCoordinator::syncCoordinatorDidUpdateSyncStatus()
@@ -593,7 +608,7 @@ void SyncCoordinator::processRemotelyDeleted(const std::vector<CloudKit::CKRecor
     auto type = [&](const Foundation::String& entityName) { return *typeNamed(types, entityName); };
     // An item or attachment changed here since stays, to go out anew: a deletion never takes an edit
     // with it.
-    auto ckRecordIDs = performInContext(context, [&] {
+    auto ckRecordIDs = performFetchedInContext(context, [&] {
         auto ids = Syncwright::SyncableType::unchangedHere({type(Shared::EntryObject::entityName()), type(Shared::AttachmentObject::entityName())},
                                                            deletedIDs, context);
         context.save();
@@ -602,7 +617,7 @@ void SyncCoordinator::processRemotelyDeleted(const std::vector<CloudKit::CKRecor
     if (ckRecordIDs.empty())
         return;
     auto names = recordNames(ckRecordIDs);
-    bool masterPasswordsOrVaultsChanged = performInContext(context, [&] {
+    bool masterPasswordsOrVaultsChanged = performFetchedInContext(context, [&] {
         bool changed = context.count(type(Shared::MasterPassword::entityName()).with(ckRecordIDs)) > 0
             || context.count(type(Shared::Vault::entityName()).with(ckRecordIDs)) > 0;
         for (const auto& entityName : {Shared::Migrations::entityName(), Shared::Onboarding::entityName(), Shared::MasterPassword::entityName(),
@@ -627,7 +642,7 @@ Foundation::ErrorPtr SyncCoordinator::fetchedRecordsNotTakenIn()
 void SyncCoordinator::processRecordsOfWholeZone(const std::set<CloudKit::CKRecordID>& ckRecordIDs)
 {
     auto& context = *m_recordStore->managedObjectContext();
-    auto absent = performInContext(context, [&] {
+    auto absent = performFetchedInContext(context, [&] {
         auto ids = Syncwright::SyncableType::absentFromZone(Shared::RecordStore::syncableTypes(), ckRecordIDs, context);
         context.save();
         return ids;
@@ -647,7 +662,7 @@ void SyncCoordinator::processRemotelyModified(const std::vector<std::shared_ptr<
     std::vector<Foundation::String> changedNames;
     // A first sync brings batches of thousands: each name is told from those before it by its hash.
     std::unordered_set<Foundation::String> named;
-    performInContext(context, [&] {
+    performFetchedInContext(context, [&] {
         // Consecutive records of a type go together, so that their objects are found in one fetch.
         auto unknown = Syncwright::SyncableType::processRemotelyModified(types, ckRecords, context);
         for (const auto& record : unknown)
@@ -704,10 +719,15 @@ std::shared_ptr<CloudKit::CKServerChangeToken> SyncCoordinator::changeToken(Sync
 void SyncCoordinator::setChangeToken(const std::shared_ptr<CloudKit::CKServerChangeToken>& token, Syncwright::CKServerChangeToken::Key key)
 {
     auto& context = *m_recordStore->managedObjectContext();
-    performInContext(context, [&] {
+    auto save = [&] {
         Syncwright::CloudKitChangeToken::fetchFirstOrInsertNew(key, context)->setToken(token);
         context.save();
-    });
+    };
+    // A token dropped stays dropped; one a fetch moved on may go back with what the fetch saved.
+    if (token)
+        performFetchedInContext(context, save);
+    else
+        performInContext(context, save);
 }
 
 } // namespace Corvendale

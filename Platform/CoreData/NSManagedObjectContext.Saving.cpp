@@ -136,7 +136,7 @@ void NSManagedObjectContext::save(std::vector<NSBatchInsertRequest>& batchInsert
         return NSManagedObjectID(id->entityName(), permanentKeys.at(id->primaryKey()));
     };
     {
-        SQLiteStore::Transaction transaction(store);
+        SQLiteStore::Transaction transaction(store, m_savesWaitForTheDisk);
         if (!batchInserts.empty()) {
             for (auto& request : batchInserts)
                 insertBatch(store, request);
@@ -231,7 +231,7 @@ void NSManagedObjectContext::save(std::vector<NSBatchInsertRequest>& batchInsert
 
 void NSManagedObjectContext::performInWriteTransaction(const std::function<void()>& body)
 {
-    SQLiteStore::Transaction transaction(coordinator().store());
+    SQLiteStore::Transaction transaction(coordinator().store(), m_savesWaitForTheDisk);
     body();
     transaction.commit();
 }

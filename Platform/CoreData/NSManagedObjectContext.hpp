@@ -161,6 +161,12 @@ public:
     // the `save()` inside it, which joins the transaction. Other writers wait as they wait for a save. When
     // `body` throws, nothing it saved stays in the store; a save should therefore be its last step.
     void performInWriteTransaction(const std::function<void()>& body);
+    // Whether a save (or a write transaction) returns only once the store's log is on the disk, as it
+    // does unless told. What can be had again (records fetched from a server, with the token saved after
+    // them) need not wait: a power cut loses only the last such saves, whole and in order, as if the
+    // process had stopped before them, and the next save that waits puts every earlier one on the disk.
+    bool savesWaitForTheDisk() const { return m_savesWaitForTheDisk; }
+    void setSavesWaitForTheDisk(bool waits) { m_savesWaitForTheDisk = waits; }
     // Undoes every unsaved change.
     void rollback();
     // Forgets every object and change.
@@ -238,6 +244,7 @@ private:
     std::shared_ptr<NSPersistentStoreCoordinator> m_coordinator;
     std::optional<Foundation::String> m_name;
     bool m_automaticallyMerges = false;
+    bool m_savesWaitForTheDisk = true;
 
     ObjectRegistry m_registered;
     std::vector<std::shared_ptr<NSManagedObject>> m_inserted;

@@ -892,7 +892,7 @@ bool SQLiteStore::fitSchema(const NSManagedObjectModel& model, bool apply)
     return changes;
 }
 
-SQLiteStore::Transaction::Transaction(SQLiteStore& store)
+SQLiteStore::Transaction::Transaction(SQLiteStore& store, bool waitsForTheDisk)
     : m_store(store)
     , m_lock(store.lock())
     , m_kind(Kind::outer)
@@ -902,7 +902,17 @@ SQLiteStore::Transaction::Transaction(SQLiteStore& store)
     auto* database = m_store.m_database;
     if (sqlite3_get_autocommit(database)) {
         m_store.refuseWritesIfDamaged();
-        m_store.execute("BEGIN IMMEDIATE");
+        // SQLite takes the setting only between transactions.
+        if (!waitsForTheDisk) {
+            m_store.execute("PRAGMA synchronous=NORMAL");
+            m_waitsForTheDisk = false;
+        }
+        try {
+            m_store.execute("BEGIN IMMEDIATE");
+        } catch (...) {
+            waitForTheDiskAgain();
+            throw;
+        }
         m_store.m_inTransaction = true;
         m_store.m_changesAtBegin = sqlite3_total_changes64(database);
         m_store.m_hasJoined = false;
@@ -930,6 +940,7 @@ SQLiteStore::Transaction::~Transaction()
     case Kind::outer:
         sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
         m_store.m_inTransaction = false;
+        waitForTheDiskAgain();
         break;
     case Kind::savepoint:
         sqlite3_exec(database, "ROLLBACK TO nested; RELEASE nested", nullptr, nullptr, nullptr);
@@ -950,10 +961,19 @@ void SQLiteStore::Transaction::commit()
     if (m_kind == Kind::outer) {
         m_store.m_inTransaction = false;
         m_store.execute("COMMIT");
+        waitForTheDiskAgain();
     } else if (m_kind == Kind::savepoint) {
         m_store.execute("RELEASE nested");
     }
     m_done = true;
+}
+
+void SQLiteStore::Transaction::waitForTheDiskAgain() noexcept
+{
+    if (m_waitsForTheDisk)
+        return;
+    sqlite3_exec(m_store.m_database, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    m_waitsForTheDisk = true;
 }
 
 std::string SQLiteStore::selectSQL(const NSEntityDescription& entity, const Query& query, bool keysOnly, const std::vector<std::size_t>& columns) const

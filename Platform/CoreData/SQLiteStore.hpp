@@ -80,9 +80,13 @@ public:
     // A write transaction; it rolls back unless committed. One begun inside another (on the same thread)
     // is part of it: its commit keeps its writes for the outer one to commit or roll back, and without a
     // commit it takes back only its own writes.
+    // An outer transaction that does not wait for the disk commits without syncing the log (the one
+    // begun first decides): a power cut may then lose it and whatever was committed after it, never
+    // anything before it, since the log is read back only up to its first torn page. The next commit
+    // that waits syncs the log with every commit before it.
     class Transaction {
     public:
-        explicit Transaction(SQLiteStore& store);
+        explicit Transaction(SQLiteStore& store, bool waitsForTheDisk = true);
         ~Transaction();
         void commit();
 
@@ -90,10 +94,12 @@ public:
         // `joined`: inside an outer transaction that has written nothing yet, so no savepoint is needed to
         // take back its writes alone (see the constructor).
         enum class Kind : std::uint8_t { outer, savepoint, joined };
+        void waitForTheDiskAgain() noexcept;
         SQLiteStore& m_store;
         std::unique_lock<std::recursive_mutex> m_lock;
         Kind m_kind;
         bool m_done = false;
+        bool m_waitsForTheDisk = true;
     };
     // Inside a transaction. Values hold permanent IDs for relationships.
     std::int64_t insertRow(const NSEntityDescription& entity, const std::vector<Value>& values);

@@ -8,6 +8,7 @@
 #include "Platform/CoreData/SQLiteStore.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <future>
 #include <mutex>
@@ -603,6 +604,102 @@ TEST_F(ContainerTest, ASaveThatFailsInsideAWriteTransactionTakesBackOnlyItsOwnWr
     EXPECT_EQ(reader.count(itemsWhere(key("title") == "Taken back too")), 0);
     EXPECT_EQ(reader.count(itemsWhere(key("title") == "Saved after")), 1);
     EXPECT_EQ(reader.count(itemsWhere(key("title") == "Deleted elsewhere")), 0);
+}
+
+// Counts the syncs of every store's log while it lives: SQLite's default file system, its log files'
+// sync counted.
+class CountedLogSyncs {
+public:
+    CountedLogSyncs()
+    {
+        s_real = sqlite3_vfs_find(nullptr);
+        s_counting = *s_real;
+        s_counting.zName = "counting-log-syncs";
+        s_counting.pNext = nullptr;
+        s_counting.xOpen = &open;
+        s_count = 0;
+        sqlite3_vfs_register(&s_counting, 1);
+    }
+    ~CountedLogSyncs()
+    {
+        sqlite3_vfs_register(s_real, 1);
+        sqlite3_vfs_unregister(&s_counting);
+    }
+    int count() const { return s_count.load(); }
+
+private:
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        int result = s_real->xOpen(s_real, name, file, flags, outFlags);
+        if (result != SQLITE_OK || !file->pMethods || !(flags & SQLITE_OPEN_WAL))
+            return result;
+        std::lock_guard lock(s_mutex);
+        if (!s_realMethods) {
+            s_realMethods = file->pMethods;
+            s_countingMethods = *file->pMethods;
+            s_countingMethods.xSync = [](sqlite3_file* log, int syncFlags) {
+                ++s_count;
+                return s_realMethods->xSync(log, syncFlags);
+            };
+        }
+        if (file->pMethods == s_realMethods)
+            file->pMethods = &s_countingMethods;
+        return result;
+    }
+
+    static inline sqlite3_vfs* s_real = nullptr;
+    static inline sqlite3_vfs s_counting {};
+    static inline std::mutex s_mutex;
+    static inline const sqlite3_io_methods* s_realMethods = nullptr;
+    static inline sqlite3_io_methods s_countingMethods {};
+    static inline std::atomic<int> s_count {0};
+};
+
+TEST_F(ContainerTest, ASaveThatNeedNotWaitForTheDiskSyncsNoLogAndTheNextThatWaitsSyncsItsPredecessorsWithIt)
+{
+    fill(1);
+    CountedLogSyncs syncs;
+    auto container = makeContainer(path);
+    auto& context = *container->viewContext();
+    auto before = syncs.count();
+    insertItem(context, "Waited for");
+    context.save();
+    EXPECT_GE(syncs.count(), before + 1) << "a save waits for its log on the disk unless told";
+
+    context.setSavesWaitForTheDisk(false);
+    before = syncs.count();
+    insertItem(context, "Not waited for");
+    context.save();
+    context.performInWriteTransaction([&] {
+        insertItem(context, "Not waited for");
+        context.save();
+    });
+    // One that fails takes the store back to waiting all the same.
+    auto goneElsewhere = insertItem(context, "Deleted elsewhere");
+    context.save();
+    {
+        auto other = makeContainer(path);
+        for (const auto& item : other->viewContext()->fetch(itemsWhere(key("title") == "Deleted elsewhere")))
+            other->viewContext()->delete_(item);
+        other->viewContext()->save();
+    }
+    goneElsewhere->setValue(std::int64_t(3), "count");
+    EXPECT_THROW(context.save(), Foundation::Error);
+    context.rollback();
+    // The other connection's own save waited.
+    EXPECT_GE(syncs.count(), before + 1);
+    before = syncs.count();
+    insertItem(context, "Not waited for");
+    context.save();
+    EXPECT_EQ(syncs.count(), before) << "saves that need not wait sync no log";
+
+    context.setSavesWaitForTheDisk(true);
+    insertItem(context, "Waited for");
+    context.save();
+    EXPECT_GE(syncs.count(), before + 1);
+    auto reopened = makeContainer(path);
+    EXPECT_EQ(reopened->viewContext()->count(itemsWhere(key("title") == "Not waited for")), 3);
+    EXPECT_EQ(reopened->viewContext()->count(itemsWhere(key("title") == "Waited for")), 2);
 }
 
 TEST_F(ContainerTest, ASaveInsideAWriteTransactionMayRewriteMoreThanSQLiteKeepsInMemory)
