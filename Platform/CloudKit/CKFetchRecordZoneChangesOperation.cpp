@@ -30,6 +30,18 @@ std::shared_ptr<CKRecord> withKeys(const std::shared_ptr<CKRecord>& record, cons
 
 using RoundRecords = std::vector<std::pair<CKRecordID, Foundation::Result<std::shared_ptr<CKRecord>>>>;
 
+// A receiver keeps each record's system fields: archived here, they are made while the receiver still
+// saves the round before.
+RoundRecords readRound(DatabaseFolder& folder, const DatabaseFolder::ChangeRound& round)
+{
+    auto records = folder.changedRecords(round);
+    for (const auto& [id, result] : records) {
+        if (const auto* record = result.successValue())
+            (*record)->archivedSystemFields();
+    }
+    return records;
+}
+
 // The next round's records, read on another thread while this round's are handed over: reading the
 // batches and what the receiver does with a round (merging and saving it) each take a good part of a
 // large fetch, and neither needs the other. Whoever comes first reads them: the fetch reads them itself
@@ -152,8 +164,8 @@ void CKFetchRecordZoneChangesOperation::run(DatabaseFolder& folder, const std::o
 
         bool stopped = false;
         bool unread = false;
-        auto readRound = [&folder, &changes](std::size_t index) {
-            return std::make_unique<ReadAhead>([&folder, &round = changes.rounds[index]] { return folder.changedRecords(round); });
+        auto readAhead = [&folder, &changes](std::size_t index) {
+            return std::make_unique<ReadAhead>([&folder, &round = changes.rounds[index]] { return readRound(folder, round); });
         };
         std::unique_ptr<ReadAhead> nextRound;
         for (std::size_t index = 0; index < changes.rounds.size() && !stopped; ++index) {
@@ -163,9 +175,9 @@ void CKFetchRecordZoneChangesOperation::run(DatabaseFolder& folder, const std::o
             auto& round = changes.rounds[index];
             RoundRecords records;
             try {
-                records = nextRound ? std::exchange(nextRound, nullptr)->take() : folder.changedRecords(round);
+                records = nextRound ? std::exchange(nextRound, nullptr)->take() : readRound(folder, round);
                 if (index + 1 < changes.rounds.size())
-                    nextRound = readRound(index + 1);
+                    nextRound = readAhead(index + 1);
             } catch (const CKError& error) {
                 // The zone fails before the round's token: the next fetch delivers the round from the
                 // batches as they are then.

@@ -169,7 +169,16 @@ void CKRecord::encodeSystemFields(Foundation::NSCoder& coder) const
 
 Foundation::Data CKRecord::archivedSystemFields() const
 {
-    return Foundation::NSKeyedArchiver::archivedData(Foundation::make<SystemFieldsArchive>(std::static_pointer_cast<const CKRecord>(shared_from_this())), true);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_archivedSystemFields)
+            return *m_archivedSystemFields;
+    }
+    auto archived = Foundation::NSKeyedArchiver::archivedData(Foundation::make<SystemFieldsArchive>(std::static_pointer_cast<const CKRecord>(shared_from_this())), true);
+    std::lock_guard lock(m_mutex);
+    if (!m_archivedSystemFields)
+        m_archivedSystemFields = archived;
+    return archived;
 }
 
 void CKRecord::encode(Foundation::NSCoder& coder) const

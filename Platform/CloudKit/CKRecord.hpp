@@ -51,7 +51,8 @@ public:
     // Only the identifier, type, change tag and dates: enough to make a record that later saves compare
     // against the server's copy. Decoding such an archive gives a record without fields.
     void encodeSystemFields(Foundation::NSCoder& coder) const;
-    // A keyed archive of the system fields alone; NSKeyedUnarchiver reads it back as a CKRecord.
+    // A keyed archive of the system fields alone; NSKeyedUnarchiver reads it back as a CKRecord. Made once
+    // (the system fields never change), so a fetch can make it on the thread that reads the record.
     Foundation::Data archivedSystemFields() const;
     // init?(coder:): null when the archive is not a record.
     static std::shared_ptr<CKRecord> withCoder(Foundation::NSCoder& coder);
@@ -85,6 +86,7 @@ private:
     Fields m_fields;
     std::set<std::string> m_changedKeys;
     SystemFields m_system;
+    mutable std::optional<Foundation::Data> m_archivedSystemFields;
 };
 
 } // namespace CloudKit

@@ -1,7 +1,5 @@
 #include "Shared/Stores/EntryObject.hpp"
 
-#include "Shared/Model/DispatchQueue.hpp"
-
 #include "Platform/CloudKit/CKRecord.hpp"
 #include "Platform/CoreData/NSManagedObjectContext.hpp"
 
@@ -97,11 +95,9 @@ void EntryObject::processRemotelyModified(const std::shared_ptr<CloudKit::CKReco
 void EntryObject::processRemotelyModified(const std::vector<std::shared_ptr<CloudKit::CKRecord>>& ckRecords, CoreData::NSManagedObjectContext& context)
 {
     auto objects = findOrInsert<EntryObject>(context, ckRecords);
-    // The records' system fields are archived on every core; the objects change here.
-    std::vector<Foundation::Data> archives(ckRecords.size());
-    concurrentPerform(ckRecords.size(), [&](std::size_t index) { archives[index] = ckRecords[index]->archivedSystemFields(); });
+    // A fetch archived the records' system fields as it read them.
     for (std::size_t index = 0; index < ckRecords.size(); ++index)
-        takeRemote(*ckRecords[index], *objects[index], archives[index]);
+        takeRemote(*ckRecords[index], *objects[index], ckRecords[index]->archivedSystemFields());
 }
 
 void EntryObject::takeRemote(const CloudKit::CKRecord& record, EntryObject& object, const Foundation::Data& systemFields)

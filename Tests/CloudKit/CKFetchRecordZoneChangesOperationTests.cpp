@@ -4,6 +4,7 @@
 
 #include "Platform/CloudKit/ChangeBatch.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/NSKeyedUnarchiver.hpp"
 
 #include <algorithm>
 #include <set>
@@ -92,6 +93,30 @@ TEST_F(CKFetchRecordZoneChangesOperationTests, AnInterruptedFetchResumesFromItsL
     auto oneRound = fetchChanges(database(), zoneID, nullptr, 10, false);
     EXPECT_EQ(oneRound.changed.size(), 10u);
     EXPECT_TRUE(oneRound.zoneResult->successValue()->moreComing);
+}
+
+// A fetch archives each record's system fields as it reads the round (the next round's while the receiver
+// takes this one): the archive is the one a record of the same system fields makes, whichever round.
+TEST_F(CKFetchRecordZoneChangesOperationTests, EveryRoundsRecordsArchiveTheirSystemFieldsAsAFreshRecordDoes)
+{
+    saveEntries(0, 25);
+    auto fetched = fetchChanges(database(), zoneID, nullptr, 10);
+    ASSERT_TRUE(fetched.result->isSuccess());
+    ASSERT_EQ(fetched.changed.size(), 25u);
+    for (const auto& record : fetched.changed) {
+        auto fresh = CKRecord::fromServer(record->recordType(), record->recordID(), {},
+                                          {record->recordChangeTag(), record->creationDate(), record->modificationDate()});
+        auto archived = record->archivedSystemFields();
+        EXPECT_TRUE(archived == fresh->archivedSystemFields()) << record->recordID().recordName().utf8();
+        // The fields a receiver sets are not system fields: the archive stays as it was.
+        record->setObject(String("changed here"), "title");
+        EXPECT_TRUE(record->archivedSystemFields() == archived);
+        auto back = Foundation::NSKeyedUnarchiver::unarchivedObject<CKRecord>(archived);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->recordID(), record->recordID());
+        EXPECT_EQ(back->recordChangeTag(), record->recordChangeTag());
+        EXPECT_EQ(back->modificationDate(), record->modificationDate());
+    }
 }
 
 TEST_F(CKFetchRecordZoneChangesOperationTests, ADeletedZoneEndsItsTokensAndStartsEmptyWhenMadeAgain)
