@@ -639,7 +639,7 @@ Foundation::ErrorPtr SyncCoordinator::fetchedRecordsNotTakenIn()
     return m_recordStore->fetchedRecordsNotOpened();
 }
 
-void SyncCoordinator::processRecordsOfWholeZone(const std::set<CloudKit::CKRecordID>& ckRecordIDs)
+void SyncCoordinator::processRecordsOfWholeZone(const std::unordered_set<CloudKit::CKRecordID>& ckRecordIDs)
 {
     auto& context = *m_recordStore->managedObjectContext();
     auto absent = performFetchedInContext(context, [&] {

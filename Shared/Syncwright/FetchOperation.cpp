@@ -120,7 +120,7 @@ void FetchOperation::fetchZoneChanges(const std::shared_ptr<CloudKit::CKServerCh
     std::vector<std::shared_ptr<CloudKit::CKRecord>> changed;
     std::vector<CloudKit::CKRecordID> deleted;
     // A fetch from no token brings every record the zone holds, readable or not.
-    std::set<CloudKit::CKRecordID> present;
+    std::unordered_set<CloudKit::CKRecordID> present;
     Foundation::ErrorPtr delegateError;
     Foundation::ErrorPtr zoneError;
     Foundation::ErrorPtr operationError;

@@ -5,7 +5,7 @@
 #include "Platform/Foundation/Error.hpp"
 
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace Syncwright {
@@ -27,7 +27,7 @@ public:
     // After the zone was fetched whole from no token, without damage: every record it holds. Records here
     // that the account had and no longer has were deleted while this installation was not looking
     // (`SyncableType::absentFromZone` finds them).
-    virtual void processRecordsOfWholeZone(const std::set<CloudKit::CKRecordID>& ckRecordIDs) = 0;
+    virtual void processRecordsOfWholeZone(const std::unordered_set<CloudKit::CKRecordID>& ckRecordIDs) = 0;
     // Records fetched now or before that cannot be taken in here (they do not open): every sync fails with
     // this while any remain, so that "up to date" never hides them. Nothing when there are none.
     virtual Foundation::ErrorPtr fetchedRecordsNotTakenIn() = 0;

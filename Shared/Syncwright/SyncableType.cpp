@@ -6,6 +6,8 @@
 #include "Platform/CoreData/NSPredicate.hpp"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace Syncwright {
 
@@ -62,7 +64,7 @@ SyncableType::Records SyncableType::processRemotelyModified(const std::vector<Sy
 std::vector<CloudKit::CKRecordID> SyncableType::unchangedHere(const std::vector<SyncableType>& types, const std::vector<CloudKit::CKRecordID>& deleted,
                                                               CoreData::NSManagedObjectContext& context)
 {
-    std::set<CloudKit::CKRecordID> kept;
+    std::unordered_set<CloudKit::CKRecordID> kept;
     for (const auto& type : types) {
         for (const auto& object : fetch(type.with(deleted), context)) {
             if (object->isLocallyModified() && !object->isLocallyDeleted()) {
@@ -80,13 +82,14 @@ std::vector<CloudKit::CKRecordID> SyncableType::unchangedHere(const std::vector<
     return unchanged;
 }
 
-std::vector<CloudKit::CKRecordID> SyncableType::absentFromZone(const std::vector<SyncableType>& types, const std::set<CloudKit::CKRecordID>& present,
+std::vector<CloudKit::CKRecordID> SyncableType::absentFromZone(const std::vector<SyncableType>& types, const std::unordered_set<CloudKit::CKRecordID>& present,
                                                                CoreData::NSManagedObjectContext& context)
 {
     std::vector<CloudKit::CKRecordID> absent;
-    std::set<std::string> presentNames;
+    std::unordered_set<std::string_view> presentNames;
+    presentNames.reserve(present.size());
     for (const auto& id : present)
-        presentNames.insert(id.recordName().utf8());
+        presentNames.insert(id.recordName().view());
     for (const auto& type : types) {
         FetchRequest request(type.entityName());
         auto once = CoreData::key(Syncable::ckSystemFieldsKey) != CoreData::Value();
@@ -100,7 +103,7 @@ std::vector<CloudKit::CKRecordID> SyncableType::absentFromZone(const std::vector
             std::vector<CoreData::Value> others;
             for (auto& row : context.fetchValues(names)) {
                 const auto* name = row.front().as<Foundation::String>();
-                if (!name || !presentNames.contains(name->utf8()))
+                if (!name || !presentNames.contains(name->view()))
                     others.push_back(std::move(row.front()));
             }
             if (others.empty())

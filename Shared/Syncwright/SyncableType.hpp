@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace Syncwright {
@@ -76,7 +76,7 @@ public:
     // here stays and forgets its system fields, so that its push makes it anew. The caller saves.
     static std::vector<CloudKit::CKRecordID> unchangedHere(const std::vector<SyncableType>& types, const std::vector<CloudKit::CKRecordID>& deleted,
                                                            CoreData::NSManagedObjectContext& context);
-    static std::vector<CloudKit::CKRecordID> absentFromZone(const std::vector<SyncableType>& types, const std::set<CloudKit::CKRecordID>& present,
+    static std::vector<CloudKit::CKRecordID> absentFromZone(const std::vector<SyncableType>& types, const std::unordered_set<CloudKit::CKRecordID>& present,
                                                             CoreData::NSManagedObjectContext& context);
 
 private:

@@ -148,7 +148,7 @@ public:
         std::lock_guard lock(mutex);
         return notTakenIn;
     }
-    void processRecordsOfWholeZone(const std::set<CloudKit::CKRecordID>& ckRecordIDs) override
+    void processRecordsOfWholeZone(const std::unordered_set<CloudKit::CKRecordID>& ckRecordIDs) override
     {
         auto absent = m_context->performAndWait([&] {
             auto ids = Syncwright::SyncableType::absentFromZone(m_types, ckRecordIDs, *m_context);
