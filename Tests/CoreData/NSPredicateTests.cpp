@@ -1,6 +1,7 @@
 #include "Tests/CoreData/StoreFixture.hpp"
 
 #include "Platform/CoreData/CoreDataError.hpp"
+#include "Platform/CoreData/TextComparison.hpp"
 
 #include <set>
 
@@ -146,4 +147,23 @@ TEST_F(PredicateTest, PredicatesTheEntityCannotAnswerAreRefused)
             EXPECT_NE(error.localizedDescription().find(predicate.predicateFormat()), std::string::npos);
         }
     }
+}
+
+// Texts are told ASCII or not a word at a time: a letter beyond ASCII anywhere, in a whole word or in
+// the bytes after the last, still compares by canonical equivalence.
+TEST(TextComparisonTest, ALetterBeyondASCIIAtAnyPlaceComparesByCanonicalEquivalence)
+{
+    for (std::size_t at = 0; at <= 20; ++at) {
+        const std::string before(at, 'a');
+        const std::string composed = before + "\u00e9z";
+        const std::string decomposed = before + "e\u0301z";
+        EXPECT_EQ(TextComparison::compare(composed, decomposed), 0) << at;
+        EXPECT_EQ(TextComparison::compare(decomposed, composed), 0) << at;
+        EXPECT_EQ(TextComparison::compareCaseInsensitive(before + "\u00c9z", decomposed), 0) << at;
+        // Scalar order: "e" and "f" come before U+00E9 whichever way it is written.
+        EXPECT_EQ(TextComparison::compare(before + "f", decomposed), -1) << at;
+        EXPECT_EQ(TextComparison::compare(decomposed, before + "ez"), 1) << at;
+    }
+    EXPECT_EQ(TextComparison::compare("0123456789abcdef", "0123456789abcdeg"), -1);
+    EXPECT_EQ(TextComparison::compare("", ""), 0);
 }
