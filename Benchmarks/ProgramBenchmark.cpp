@@ -367,17 +367,24 @@ std::int64_t itemsIn(const fs::path& home)
 // and launching again while it has not: a sync of many items outlasts one wait.
 void syncFully(const fs::path& home, const fs::path& container, std::int64_t items)
 {
-    // Pushing or fetching a million items takes longer than ten minutes.
-    const double limit = 600 + static_cast<double>(items) / 500;
+    // Pushing or fetching a million items on a busy machine takes longer than the fifteen minutes after
+    // which an untouched program locks itself, and a lock screen never shows "Synced": each launch waits
+    // twelve minutes at most, and the next goes on from where it stopped.
+    const double limit = 720;
     for (int launch = 0; launch < 20; ++launch) {
-        {
+        bool synced = false;
+        try {
             Program program(home, container);
             program.unlock(limit);
             program.waitFor(firstTitle, limit);
             program.waitFor("Synced", limit);
             program.quit();
+            synced = true;
+        } catch (const std::runtime_error& error) {
+            std::printf("launch %d of %s ended before its sync did: %.200s\n", launch + 1, home.c_str(), error.what());
+            std::fflush(stdout);
         }
-        if (itemsIn(home) == items)
+        if (synced && itemsIn(home) == items)
             return;
     }
     fail("the vault at " + home.string() + " never held every item");
