@@ -13,6 +13,7 @@
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/JSONStreamWriter.hpp"
 #include "Platform/Foundation/UUID.hpp"
+#include "Platform/Foundation/UrgentWork.hpp"
 #include "Platform/Foundation/WorkerPool.hpp"
 
 #include <atomic>
@@ -305,6 +306,7 @@ void DatabaseFolder::readAheadInParallel(std::size_t count, const std::function<
     std::atomic<ReadAheadEnding> ending {ReadAheadEnding::no};
     auto perform = [&] {
         for (std::size_t index; ending.load() == ReadAheadEnding::no && (index = next++) < count;) {
+            Foundation::UrgentWork::awaitEnd([&] { return (*m_readAheadStop)() || m_waitingForUse.load() > 0 || ending.load() != ReadAheadEnding::no; });
             auto now = (*m_readAheadStop)() ? ReadAheadEnding::stopped
                        : m_waitingForUse.load() > 0 ? ReadAheadEnding::gaveWay
                                                     : ReadAheadEnding::no;
@@ -347,6 +349,9 @@ std::unique_lock<std::mutex> DatabaseFolder::use()
 bool DatabaseFolder::readAhead(const std::function<bool()>& stop)
 {
     while (!stop()) {
+        // Nothing is read while a person waits for an unlock; the folder is not held meanwhile.
+        if (Foundation::UrgentWork::awaitEnd(stop))
+            continue;
         std::unique_lock lock(m_mutex);
         if (m_hasRead)
             return true;

@@ -140,7 +140,9 @@ public:
     // (a lock, a quit) ends it, and what it read is forgotten. Anyone who comes to wait for the folder
     // meanwhile (a save, a sync) goes first, and takes over what was read so far (the base snapshot's
     // records, the files past it) rather than reading it again; the read ahead then goes on from there,
-    // unless the waiter read the rest. True when the folder is read (by this call or before).
+    // unless the waiter read the rest. While urgent work is under way (`Foundation::UrgentWork`: an
+    // unlock and its first list) it reads nothing, between two files, keeping what it read. True when the
+    // folder is read (by this call or before).
     bool readAhead(const std::function<bool()>& stop);
     // Whether a save, a fetch or a read of records waits for the folder.
     bool isWaitedFor() const { return m_waitingForUse.load() > 0; }

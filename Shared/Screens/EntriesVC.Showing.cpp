@@ -10,6 +10,7 @@
 #include "Basalwork/Interface/UITableView.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/UrgentWork.hpp"
 #include "Platform/UIKit/UILabel.hpp"
 #include "Platform/UIKit/UITableView.hpp"
 #include "Platform/UIKit/UITextField.hpp"
@@ -80,7 +81,12 @@ void EntriesVC::submit(std::optional<Items> items)
         m_work->next = EntriesVCWorker::Request {std::move(items), m_searchableFields, m_requestedSearchText};
     }
     ++m_stepsInFlight;
-    m_workQueue->async([work = m_work, weakSelf = weakSelf(this), awaited = Foundation::RunLoop::beginAwaitedWork()] {
+    // The first items after none (an unlock's list) are what a person waits for, with the search texts a
+    // keystroke then needs: reading that can wait gives way until they are made.
+    std::shared_ptr<const void> urgency;
+    if (items && (!m_rows || m_rows->items()->size() == 0))
+        urgency = Foundation::UrgentWork::begin();
+    m_workQueue->async([work = m_work, weakSelf = weakSelf(this), awaited = Foundation::RunLoop::beginAwaitedWork(), urgency = std::move(urgency)] {
         std::optional<EntriesVCWorker::Request> request;
         {
             std::lock_guard lock(work->mutex);

@@ -9,6 +9,7 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/UrgentWork.hpp"
 
 namespace Shared {
 
@@ -19,6 +20,8 @@ struct AuthenticationStore::PasswordTrial {
     std::optional<AuthenticationState> flow;
     // The account's copy of the records is compared only once the store's check passed.
     bool reconcilesAfterStoreCheck = false;
+    // A person waits from the key's derivation to the list: reading that can wait gives way meanwhile.
+    std::shared_ptr<const void> urgency = Foundation::UrgentWork::begin();
 };
 
 // What the password opened: the vault key as the master password, else as the safe-for-inspection

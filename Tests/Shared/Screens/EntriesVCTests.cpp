@@ -1,8 +1,10 @@
 #include "Tests/Shared/Screens/EntriesVCFixture.hpp"
 #include "Tests/Support/Driver.hpp"
+#include "Tests/Support/MainLoop.hpp"
 
 #include "Shared/Screens/EntriesVC.hpp"
 
+#include "Platform/Foundation/UrgentWork.hpp"
 #include "Platform/UIKit/TextGrid.hpp"
 #include "Platform/UIKit/UIButton.hpp"
 #include "Platform/UIKit/UIContextualAction.hpp"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <future>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -238,6 +241,53 @@ TEST_F(EntriesVCTests, TypingWhileTheListIsBusyShowsTheAnswerToTheLatestText)
     EXPECT_EQ(shown(), (std::vector<std::string> {"5"}));
     EXPECT_TRUE(driver.core().find("Mailroom"));
     EXPECT_FALSE(driver.core().find("Mailbox"));
+}
+
+namespace {
+
+// An owner whose items are read on the list's worker, noting whether urgent work was under way then.
+class UrgencyNotingDelegate : public RecordingEntriesDelegate {
+public:
+    struct Noted {
+        std::mutex mutex;
+        std::vector<bool> urgent;
+    };
+    std::shared_ptr<Noted> noted = std::make_shared<Noted>();
+
+    Shared::EntriesVCItems entryIndices(const Entry::Filter& filter, Settings::Items::SortMethod sortMethod, EntriesVC& list) override
+    {
+        auto items = RecordingEntriesDelegate::entryIndices(filter, sortMethod, list).read();
+        return Shared::EntriesVCItems::deferred([items, noted = noted] {
+            std::lock_guard lock(noted->mutex);
+            noted->urgent.push_back(Foundation::UrgentWork::isUnderWay());
+            return items;
+        });
+    }
+};
+
+} // namespace
+
+// The first items after none (an unlock's list) are urgent work until they show with their search texts:
+// reading that can wait gives way meanwhile. Items that replace others are not.
+TEST_F(EntriesVCTests, TheFirstItemsAfterNoneAreUrgentWorkUntilTheyShow)
+{
+    auto noting = make<UrgencyNotingDelegate>();
+    noting->entries = delegate->entries;
+    list->setDelegate(noting);
+    EntriesVC::Config config;
+    config.sortMethod = Settings::Items::SortMethod::modifiedAt;
+    push(config);
+    EntriesVC::Config trash;
+    trash.filter = Entry::Filter::trash();
+    push(trash);
+    ASSERT_TRUE(shown().empty());
+    push(config);
+    EXPECT_EQ(shown().size(), 4u);
+    {
+        std::lock_guard lock(noting->noted->mutex);
+        EXPECT_EQ(noting->noted->urgent, (std::vector<bool> {false, false, true}));
+    }
+    EXPECT_TRUE(TestSupport::waitUntil([] { return !Foundation::UrgentWork::isUnderWay(); }));
 }
 
 TEST_F(EntriesVCTests, KeysMoveExtendAndActivateTheSelection)

@@ -9,6 +9,7 @@
 #include "Platform/CoreData/CoreDataError.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/RunLoop.hpp"
+#include "Platform/Foundation/UrgentWork.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/LocalAuthentication/LAContext.hpp"
 
@@ -185,6 +186,25 @@ TEST_F(AuthenticationStoreTests, TheEntryAttemptsAreWrittenOnlyWhenTheyChange)
     store.unlock(masterPassword);
     EXPECT_TRUE(rewritten());
     std::filesystem::remove(kept);
+}
+
+// While a typed password is tried, right or wrong, reading that can wait gives way: the person waits.
+TEST_F(AuthenticationStoreTests, TryingAPasswordIsUrgentWorkUntilItsOutcomeShows)
+{
+    SharedTests::Vault vault;
+    auto& store = *vault.authenticationStore;
+    store.createMasterPassword(masterPassword);
+    for (const char* password : {"wrong password", masterPassword}) {
+        SCOPED_TRACE(password);
+        store.lock(AuthenticationStore::LockKind::requireMasterPassword, true, false, "test");
+        ASSERT_FALSE(Foundation::UrgentWork::isUnderWay());
+        std::optional<Foundation::Result<void>> tried;
+        store.unlock(password, [&](const Foundation::Result<void>& outcome) { tried = outcome; });
+        EXPECT_TRUE(Foundation::UrgentWork::isUnderWay());
+        ASSERT_TRUE(SharedTests::runMainLoopUntil([&] { return tried.has_value(); }));
+        EXPECT_TRUE(TestSupport::waitUntil([] { return !Foundation::UrgentWork::isUnderWay(); }));
+    }
+    EXPECT_TRUE(vault.cryptor->isUnlocked());
 }
 
 // A process that starts during a hold another process set (the extension during the program's) hears

@@ -1,10 +1,12 @@
 #include "Tests/Shared/Syncwright/SeparateInstallations.hpp"
 #include "Tests/Shared/Syncwright/SyncwrightFixture.hpp"
+#include "Tests/Support/MainLoop.hpp"
 
 #include "Platform/CloudKit/CKDatabase.hpp"
 #include "Platform/CloudKit/DatabaseFolder.hpp"
 #include "Platform/Foundation/Clock.hpp"
 #include "Platform/Foundation/DispatchQueue.hpp"
+#include "Platform/Foundation/UrgentWork.hpp"
 
 #include <atomic>
 #include <future>
@@ -451,6 +453,88 @@ TEST_F(CompactionTests, ASyncOrSaveThatComesDuringAReadAheadReadsNoFileTwice)
             EXPECT_EQ(notes(during), now);
         }
     }
+}
+
+// An unlock and its first list are urgent work: the read ahead reads nothing meanwhile, whether it was
+// about to start or is part way, and keeps what it read; a save and a sync that come meanwhile still go
+// first and take that over, and no file is read twice.
+TEST_F(CompactionTests, AReadAheadReadsNothingWhileUrgentWorkIsUnderWay)
+{
+    ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("a"), String("start")); it.add(String("b"), String("Bravo")); }).upToDate);
+    ASSERT_TRUE(edit(first, 40, "edit ").upToDate);
+    ASSERT_FALSE(files(first, ".snapshot").empty());
+    ASSERT_TRUE(edit(first, 6, "later ", 0, "b").upToDate);
+    ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("c"), String("Charlie")); }).upToDate);
+    SyncTool::carry(first, second);
+    const Notes expected {{"a", "edit 39"}, {"b", "later 5"}, {"c", "Charlie"}};
+    auto whole = second.sync([](Installation& it) { it.delegate->didCreateCustomRecordZone(); });
+    ASSERT_TRUE(whole.upToDate) << whole.description();
+    ASSERT_GT(whole.filesRead, 2);
+    auto spinUntil = [](const std::function<bool()>& done) { return TestSupport::waitUntil(done, TestSupport::realWaitLimit, [] { std::this_thread::yield(); }); };
+
+    auto before = second.run([&](Installation& it) {
+        it.delegate->didCreateCustomRecordZone();
+        it.sync();
+        auto folder = it.remote->ckContainer()->privateCloudDatabase()->folder();
+        const auto waits = Foundation::UrgentWork::waitCount();
+        auto urgency = Foundation::UrgentWork::begin();
+        std::atomic<bool> read {false};
+        std::thread reading([&] { read = folder->readAhead([] { return false; }); });
+        const bool waited = spinUntil([&] { return Foundation::UrgentWork::waitCount() > waits; });
+        auto summary = SeparateInstallation::summary(it);
+        const auto whileUrgent = CloudKit::DatabaseFolder::filesRead();
+        urgency.reset();
+        reading.join();
+        if (!waited || whileUrgent != 0)
+            return Summary::throwing(std::to_string(whileUrgent) + " files read while urgent work was under way");
+        if (!read.load() || CloudKit::DatabaseFolder::filesRead() == 0)
+            return Summary::throwing("the read ahead did not read the folder once the urgent work ended");
+        return summary;
+    });
+    ASSERT_FALSE(before.thrown) << before.description();
+    EXPECT_TRUE(before.upToDate) << before.description();
+    EXPECT_EQ(before.filesRead, 0);
+
+    auto partWay = second.run([&](Installation& it) {
+        it.delegate->didCreateCustomRecordZone();
+        it.sync();
+        auto folder = it.remote->ckContainer()->privateCloudDatabase()->folder();
+        const auto waits = Foundation::UrgentWork::waitCount();
+        std::atomic<int> asked {0};
+        std::atomic<bool> held {false};
+        std::atomic<bool> read {false};
+        std::shared_ptr<const void> urgency;
+        // The urgent work begins once the read ahead is reading, holding the folder (the first question
+        // comes before it starts, the second before its first file): that file is read, and the reader
+        // waits before the next.
+        std::thread reading([&] {
+            read = folder->readAhead([&] {
+                if (++asked == 2) {
+                    urgency = Foundation::UrgentWork::begin();
+                    held = true;
+                }
+                return false;
+            });
+        });
+        const bool waited = spinUntil([&] { return Foundation::UrgentWork::waitCount() > waits && held.load(); });
+        // The save and the sync go first though the reader waits holding the folder.
+        it.add(String("d"), String("Delta"));
+        it.sync();
+        urgency.reset();
+        reading.join();
+        auto summary = SeparateInstallation::summary(it);
+        if (!waited)
+            return Summary::throwing("the read ahead did not wait for the urgent work part way");
+        if (!read.load())
+            return Summary::throwing("the read ahead did not end with the folder read");
+        return summary;
+    });
+    ASSERT_FALSE(partWay.thrown) << partWay.description();
+    EXPECT_TRUE(partWay.upToDate) << partWay.description();
+    EXPECT_EQ(partWay.filesRead, whole.filesRead);
+    auto saved = expected;
+    saved.emplace("d", "Delta");
+    EXPECT_EQ(notes(partWay), saved);
 }
 
 } // namespace
