@@ -310,6 +310,12 @@ bool UserDefaults::Domain::change(const String& key, const std::optional<Propert
         m_values = std::move(latest);
         return false;
     }
+    if (auto held = latest.find(key); newValue && held != latest.end() && held->second == *newValue && m_unsaved.empty()) {
+        // The file holds it already (a column's width set at every launch): written again, it would
+        // wait for the disk on the setter's thread, mostly the main one, for nothing. Still announced.
+        m_values = std::move(latest);
+        return true;
+    }
     m_unsaved.insert_or_assign(key, newValue);
     for (const auto& [unsavedKey, unsavedValue] : m_unsaved) {
         if (unsavedValue)

@@ -228,6 +228,44 @@ TEST_F(UserDefaultsTest, EveryChangeIsAnnouncedButRemovingAMissingKeyIsNot)
     EXPECT_EQ(UserDefaults::didChangeNotification().rawValue(), "NSUserDefaultsDidChangeNotification");
 }
 
+// A value set again as the file holds it (a window's width at every launch) is not written again: a
+// write waits for the disk, mostly on the main thread.
+TEST_F(UserDefaultsTest, AValueTheFileHoldsAlreadyIsNotWrittenAgain)
+{
+    auto userDefaults = defaults();
+    userDefaults->set(320.0, "width");
+    userDefaults->set("kept", "name");
+    // A link keeps the file as it is: a write replaces the name's file, and the link tells.
+    const auto kept = preferencesFolder() / (suiteName.utf8() + ".kept");
+    auto keep = [&] {
+        fs::remove(kept);
+        fs::create_hard_link(file(), kept);
+    };
+    auto rewritten = [&] { return !fs::equivalent(file(), kept); };
+    keep();
+    userDefaults->set(320.0, "width");
+    userDefaults->set("kept", "name");
+    UserDefaults::withSuiteName(suiteName)->set(320.0, "width");
+    EXPECT_FALSE(rewritten());
+
+    // What another process wrote meanwhile counts: the same value there is not written either, another is.
+    writeText(file(), R"({"width": 300.0, "name": "kept"})");
+    keep();
+    userDefaults->set(300.0, "width");
+    EXPECT_FALSE(rewritten());
+    userDefaults->set(320.0, "width");
+    EXPECT_TRUE(rewritten());
+    EXPECT_EQ(UserDefaults::withSuiteName(suiteName)->double_("width"), 320.0);
+    keep();
+    userDefaults->set(std::int64_t {320}, "width");
+    EXPECT_TRUE(rewritten()) << "another kind is another value";
+    keep();
+    userDefaults->removeObject("name");
+    EXPECT_TRUE(rewritten());
+    EXPECT_EQ(UserDefaults::withSuiteName(suiteName)->string("name"), std::nullopt);
+    fs::remove(kept);
+}
+
 TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing)
 {
     constexpr int threadCount = 6;
