@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <unicode/ucol.h>
 #include <unicode/unorm2.h>
 #include <unicode/ustring.h>
@@ -295,6 +296,7 @@ RecordStore::Index::Index(Settings::Items::SearchableFields searchableFields)
     : m_searchableFields(searchableFields)
 {
     changed();
+    m_identity = m_version;
 }
 
 void RecordStore::Index::changed()
@@ -479,10 +481,12 @@ void RecordStore::Index::insert(Item item)
     ++m_flagCounts[flagsOf(item.index())];
     if (auto position = m_slots[slot]; position != 0) {
         --m_flagCounts[flagsOf(m_items[position - 1].index())];
+        noteChange(item.index().entryID, std::move(m_items[position - 1].summary));
         m_items[position - 1] = std::move(item);
         ++m_replacedSinceOrder;
         return;
     }
+    noteChange(item.index().entryID, nullptr);
     m_slots[slot] = static_cast<std::uint32_t>(m_items.size() + 1);
     m_items.push_back(std::move(item));
 }
@@ -496,6 +500,9 @@ void RecordStore::Index::insertAll(std::vector<Item> items)
         return;
     }
     changed();
+    // No list was made from an empty index: none follows this.
+    m_changes.clear();
+    m_changeCount += 1;
     reserveSlots(items.size());
     m_items.reserve(items.size());
     const auto mask = m_slots.size() - 1;
@@ -554,6 +561,7 @@ void RecordStore::Index::remove(const Foundation::String& id)
     changed();
     --m_flagCounts[flagsOf(m_items[position - 1].index())];
     ++m_replacedSinceOrder;
+    noteChange(id, m_items[position - 1].summary);
     removeSlot(slot);
     if (position != m_items.size()) {
         // The last item fills the gap, and its slot follows it.
@@ -891,7 +899,9 @@ bool RecordStore::Index::precedes(const Summary& lhs, const Summary& rhs, SortMe
 RecordStore::Index::Order RecordStore::Index::ordered(std::vector<std::shared_ptr<const Summary>> summaries, SortMethod sortMethod,
                                                       const Order* previous)
 {
-    Order order {sortMethod, {}, summaries.size()};
+    Order order;
+    order.sortMethod = sortMethod;
+    order.sortedAfresh = summaries.size();
     if (previous && previous->sortMethod == sortMethod && summaries.size() >= minimumReusedOrder) {
         SummarySet current(summaries);
         std::vector<std::shared_ptr<const Summary>> kept;
@@ -972,6 +982,89 @@ std::vector<std::shared_ptr<const EntryIndex>> RecordStore::Index::entries(const
     concurrentPerform((summaries.size() + selectPart - 1) / selectPart,
                       [&](std::size_t part) { share(part * selectPart, std::min(summaries.size(), (part + 1) * selectPart)); });
     return result;
+}
+
+void RecordStore::Index::noteChange(const Foundation::String& id, std::shared_ptr<const Summary> before)
+{
+    ++m_changeCount;
+    // Past an eighth of the vault, following the changes costs about what a selection afresh does.
+    if (m_changes.size() >= std::max<std::size_t>(256, m_items.size() / 8)) {
+        m_changes.clear();
+        return;
+    }
+    m_changes.push_back({id, std::move(before)});
+}
+
+RecordStore::Index::Order::Selection RecordStore::Index::selection(const Entry::Filter& filter, bool safeForInspectionOnly) const
+{
+    return {m_identity, m_changeCount, filter, safeForInspectionOnly};
+}
+
+std::optional<RecordStore::Index::ChangesSince> RecordStore::Index::changesSince(const Order& previous, const Entry::Filter& filter,
+                                                                                 bool safeForInspectionOnly) const
+{
+    const auto& made = previous.selection;
+    if (!made || made->index != m_identity || !(made->filter == filter) || made->safeForInspectionOnly != safeForInspectionOnly)
+        return std::nullopt;
+    const auto firstKept = m_changeCount - m_changes.size();
+    if (made->changes < firstKept || made->changes > m_changeCount)
+        return std::nullopt;
+    ChangesSince changes;
+    changes.selection = selection(filter, safeForInspectionOnly);
+    // An item changed twice was in the list, if at all, as it was before the first of them.
+    std::unordered_set<std::string_view> seen;
+    for (auto at = static_cast<std::size_t>(made->changes - firstKept); at < m_changes.size(); ++at) {
+        const auto& change = m_changes[at];
+        if (!seen.insert(change.id.view()).second)
+            continue;
+        if (change.before)
+            changes.before.push_back(change.before);
+        if (m_slots.empty())
+            continue;
+        auto position = m_slots[slotOf(change.id.view(), hashOf(change.id.view()))];
+        if (position == 0)
+            continue;
+        const auto& item = m_items[position - 1];
+        if ((!safeForInspectionOnly || item.index().isSafeForInspection) && filter.matches(item.index()))
+            changes.now.push_back(item.summary);
+    }
+    return changes;
+}
+
+RecordStore::Index::Order RecordStore::Index::followed(const Order& previous, ChangesSince changes)
+{
+    const auto sortMethod = previous.sortMethod;
+    const auto& list = previous.summaries;
+    // Where each item that went is in the list, if it was: the list is in the sort's order, so halving
+    // finds it.
+    std::vector<std::size_t> gone;
+    for (const auto& before : changes.before) {
+        auto place = std::partition_point(list.begin(), list.end(), [&](const auto& listed) { return precedes(*listed, *before, sortMethod); });
+        if (place != list.end() && place->get() == before.get())
+            gone.push_back(static_cast<std::size_t>(place - list.begin()));
+    }
+    std::sort(gone.begin(), gone.end());
+    auto added = ordered(std::move(changes.now), sortMethod).summaries;
+    Order order;
+    order.sortMethod = sortMethod;
+    order.sortedAfresh = added.size();
+    order.selection = std::move(changes.selection);
+    order.examined = changes.before.size() + added.size();
+    order.summaries.reserve(list.size() + added.size());
+    auto nextGone = gone.begin();
+    auto nextAdded = added.begin();
+    for (std::size_t at = 0; at < list.size(); ++at) {
+        // An added item goes before the first listed one it precedes.
+        for (; nextAdded != added.end() && !precedes(*list[at], **nextAdded, sortMethod); ++nextAdded)
+            order.summaries.push_back(std::move(*nextAdded));
+        if (nextGone != gone.end() && *nextGone == at) {
+            ++nextGone;
+            continue;
+        }
+        order.summaries.push_back(list[at]);
+    }
+    std::move(nextAdded, added.end(), std::back_inserter(order.summaries));
+    return order;
 }
 
 std::shared_ptr<const RecordStore::Index::Order> RecordStore::Index::rememberOrder(std::shared_ptr<const Order> order) const

@@ -89,7 +89,33 @@ public:
         std::vector<std::shared_ptr<const Summary>> summaries;
         // How many of them this sort had to order itself: all, or only those the previous order lacked.
         std::size_t sortedAfresh = 0;
+        // For a list of a filter alone: which index it was selected from, where that index stood among
+        // its changes then, and how; so that the next list of the same items follows the few items
+        // changed since rather than selecting and sorting the whole vault again.
+        struct Selection {
+            std::uint64_t index = 0;
+            std::uint64_t changes = 0;
+            Entry::Filter filter = Entry::Filter::allItems();
+            bool safeForInspectionOnly = false;
+        };
+        std::optional<Selection> selection;
+        // How many items were tested against the filter to make it.
+        std::size_t examined = 0;
     };
+    // Where the index stands now, for an order of these items selected now.
+    Order::Selection selection(const Entry::Filter& filter, bool safeForInspectionOnly) const;
+    // The items changed since `previous` was selected, as it holds them (`before`, gone from the list) and
+    // as they are now when they pass its filter (`now`, added): nothing when the list cannot follow them
+    // (another index, filter or mode, or too many changes since).
+    struct ChangesSince {
+        std::vector<std::shared_ptr<const Summary>> before;
+        std::vector<std::shared_ptr<const Summary>> now;
+        Order::Selection selection;
+    };
+    std::optional<ChangesSince> changesSince(const Order& previous, const Entry::Filter& filter, bool safeForInspectionOnly) const;
+    // `previous` with those changes: the order a selection and sort of the whole index would give, at the
+    // cost of the changes and a copy of the list. Outside the store's lock.
+    static Order followed(const Order& previous, ChangesSince changes);
     static Order ordered(std::vector<std::shared_ptr<const Summary>> summaries, Settings::Items::SortMethod sortMethod,
                          const Order* previous = nullptr);
     // Whether `lhs` comes before `rhs` in the sort's order.
@@ -143,8 +169,25 @@ private:
     std::vector<std::uint32_t> m_slots;
     mutable bool m_searchDataIsPrepared = false;
     mutable std::shared_ptr<const Order> m_lastOrder;
+    // The items changed lately, in order, each with its summary before the change (none for a new one):
+    // an order selected `m_changeCount - m_changes.size()` changes ago or since follows them. Kept to a
+    // share of the vault; past it, a list is selected afresh.
+    struct Change {
+        Foundation::String id;
+        std::shared_ptr<const Summary> before;
+    };
+    void noteChange(const Foundation::String& id, std::shared_ptr<const Summary> before);
+    std::vector<Change> m_changes;
+    std::uint64_t m_changeCount = 0;
+    // This index's own number, which no other index shares.
+    std::uint64_t m_identity = 0;
     // Items replaced or removed since the last order was remembered.
     mutable std::size_t m_replacedSinceOrder = 0;
+};
+
+struct RecordStore::ListOrder {
+    std::shared_ptr<const Index::Order> order;
+    std::size_t items = 0;
 };
 
 template <class Found>

@@ -251,22 +251,63 @@ std::vector<std::shared_ptr<const EntryIndex>> RecordStore::sharedEntryIndices(c
                                                                                const std::optional<Foundation::String>& searchText,
                                                                                const std::optional<Foundation::String>& associatedDomain) const
 {
+    auto listed = listOrder(filter, sortMethod, searchText, associatedDomain);
+    logger().debug("The list looked at %d of %d items", static_cast<std::int64_t>(listed.order->examined), static_cast<std::int64_t>(listed.items));
+    return Index::entries(*listed.order);
+}
+
+RecordStore::ListOrder RecordStore::listOrder(const Entry::Filter& filter, Settings::Items::SortMethod sortMethod,
+                                              const std::optional<Foundation::String>& searchText,
+                                              const std::optional<Foundation::String>& associatedDomain,
+                                              const std::function<bool(std::uint64_t version, bool safeOnly)>& wanted) const
+{
     std::shared_ptr<const Index::Order> previous;
+    std::optional<Index::ChangesSince> changes;
+    std::optional<Index::Order::Selection> selection;
+    const bool byFilterAlone = !searchText && !associatedDomain;
+    ListOrder listed;
+    bool declined = false;
     auto selected = withIndex([&](const Index& index, bool safeOnly) {
+        listed.items = index.size();
+        if (wanted && !wanted(index.version(), safeOnly)) {
+            declined = true;
+            return std::vector<std::shared_ptr<const Index::Summary>> {};
+        }
         previous = index.lastOrder();
+        // The same list as the last, a few items changed since (a sync's, a save's): those few are
+        // looked at, not the whole vault.
+        if (byFilterAlone && previous && previous->sortMethod == sortMethod) {
+            changes = index.changesSince(*previous, filter, safeOnly);
+            if (changes)
+                return std::vector<std::shared_ptr<const Index::Summary>> {};
+        }
+        if (byFilterAlone)
+            selection = index.selection(filter, safeOnly);
         return index.select(filter, searchText, associatedDomain, safeOnly);
     });
+    if (declined)
+        return listed;
     // Sorting a whole vault takes a while: other readers need not wait for it.
-    auto order = std::make_shared<const Index::Order>(Index::ordered(std::move(selected), sortMethod, previous.get()));
+    std::shared_ptr<const Index::Order> order;
+    if (changes) {
+        order = std::make_shared<const Index::Order>(Index::followed(*previous, std::move(*changes)));
+    } else {
+        auto made = Index::ordered(std::move(selected), sortMethod, previous.get());
+        made.selection = std::move(selection);
+        made.examined = listed.items;
+        order = std::make_shared<const Index::Order>(std::move(made));
+    }
     previous.reset();
-    auto entries = Index::entries(*order);
+    listed.order = order;
     {
         // An index opened since may start from it too: an order only says where a sort starts.
         std::lock_guard lock(m_indexMutex);
         if (m_index)
             order = m_index->rememberOrder(std::move(order));
     }
-    return entries;
+    // The order replaced is let go of outside the lock.
+    order.reset();
+    return listed;
 }
 
 std::int64_t RecordStore::count(const Entry::Filter& filter) const

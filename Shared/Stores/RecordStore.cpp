@@ -920,26 +920,17 @@ void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<
             if (onlyIfChanged && !self->m_cryptor->isUnlocked())
                 return;
             std::pair<std::uint64_t, bool> source;
-            // The index's own summaries: a copy of a large vault's would be most of this job's memory.
-            std::shared_ptr<const Index::Order> previous;
-            auto selected = self->withIndex([&](const Index& index, bool safeOnly) {
-                source = {index.version(), safeOnly};
-                previous = index.lastOrder();
-                return index.select(Entry::Filter::allItems(), std::nullopt, std::nullopt, safeOnly);
-            });
-            // Every sync's end asks; most change nothing.
-            if (onlyIfChanged && self->m_credentialStoreSource == source)
+            // The index's own summaries: a copy of a large vault's would be most of this job's memory. The
+            // same order as the list's in its first filter and sort, so each follows the other's.
+            auto order = self->listOrder(Entry::Filter::allItems(), Settings::Items::SortMethod::alphabetical, std::nullopt, std::nullopt,
+                                         [&](std::uint64_t version, bool safeOnly) {
+                                             source = {version, safeOnly};
+                                             // Every sync's end asks; most change nothing.
+                                             return !(onlyIfChanged && self->m_credentialStoreSource == source);
+                                         })
+                             .order;
+            if (!order)
                 return;
-            auto order = std::make_shared<const Index::Order>(Index::ordered(std::move(selected), Settings::Items::SortMethod::alphabetical, previous.get()));
-            previous.reset();
-            // The index keeps this order for the next sort and hands back the one it held before.
-            std::shared_ptr<const Index::Order> replaced;
-            {
-                std::lock_guard lock(self->m_indexMutex);
-                if (self->m_index)
-                    replaced = self->m_index->rememberOrder(order);
-            }
-            replaced.reset();
             auto& list = *self->m_credentialList;
             // Only new and changed items' sites are read again.
             const bool keptIsWritten = self->m_credentialListWritten;

@@ -26,6 +26,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -299,6 +300,13 @@ private:
     // it whole when the history cannot tell. Answers whether anything changed.
     bool catchUpWithOthers(std::uint64_t generation) const;
     void updateIndex(const std::vector<EntryIndex>& changed, const std::vector<Foundation::String>& removed) const;
+    // The order of a list's items, kept by the index for the next list: followed from the last one by the
+    // items changed since when it can, else selected and sorted. `wanted(version, safeOnly)`, asked under
+    // the index's lock, may decline (nothing is then made). Also how many items the index held.
+    struct ListOrder;
+    ListOrder listOrder(const Entry::Filter& filter, Settings::Items::SortMethod sortMethod, const std::optional<Foundation::String>& searchText,
+                        const std::optional<Foundation::String>& associatedDomain,
+                        const std::function<bool(std::uint64_t version, bool safeOnly)>& wanted = {}) const;
     // Drops the index, to be read again with whatever key the vault has next.
     void vaultKeyDidChange();
     void forgetCredentialList();

@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 
 using namespace Shared;
 using Filter = Entry::Filter;
@@ -528,6 +529,137 @@ TEST(RecordStoreIndex, ASortFromTheLastOrderGivesTheOrderOfASortAfresh)
         EXPECT_EQ(byAnother.sortedAfresh, summaries.size());
         EXPECT_TRUE(same(byAnother, Index::ordered(summaries, methods[(round + 1) % 7])));
     }
+}
+
+namespace {
+
+// The list of a filter as the record store makes it: from the changes since the last list when the index
+// follows them, else selected and sorted; remembered for the next.
+std::shared_ptr<const RecordStore::Index::Order> listOf(RecordStore::Index& index, const Filter& filter, SortMethod method, bool safeOnly,
+                                                        bool* followed = nullptr)
+{
+    using Index = RecordStore::Index;
+    auto previous = index.lastOrder();
+    std::optional<Index::Order> made;
+    if (previous && previous->sortMethod == method) {
+        if (auto changes = index.changesSince(*previous, filter, safeOnly))
+            made = Index::followed(*previous, std::move(*changes));
+    }
+    if (followed)
+        *followed = made.has_value();
+    if (!made) {
+        auto selection = index.selection(filter, safeOnly);
+        made = Index::ordered(index.select(filter, std::nullopt, std::nullopt, safeOnly), method);
+        made->selection = selection;
+        made->examined = index.size();
+    }
+    auto order = std::make_shared<const Index::Order>(std::move(*made));
+    index.rememberOrder(order);
+    return order;
+}
+
+} // namespace
+
+// After a few items were added, changed (in or out of the filter) or removed, the next list of the same
+// filter follows those changes from the last one, looking at those items alone, and is exactly the list a
+// selection and sort of the whole index gives; a list of another filter, mode or sort, from another index,
+// or after too many changes is selected afresh.
+TEST(RecordStoreIndex, AListThatFollowsTheChangesSinceTheLastIsTheListSelectedAndSortedAfresh)
+{
+    using Index = RecordStore::Index;
+    using Summary = std::shared_ptr<const Index::Summary>;
+    Index index(Settings::Items::SearchableFields::titleTags);
+    std::mt19937 random(20261215);
+    const char* titles[] = {"Bank", "Bank account at the corner 1", "Bank account at the corner 2", "bank", "Bänk", "", "Mail"};
+    const double dates[] = {0, -5, 3.5, 1e9};
+    int made = 0;
+    std::vector<Foundation::String> ids;
+    auto put = [&](const Foundation::String& id) {
+        EntryIndex entry;
+        entry.entryID = id;
+        entry.title = titles[random() % 7];
+        entry.createdAt = Foundation::Date(dates[random() % 4]);
+        entry.modifiedAt = Foundation::Date(dates[random() % 4]);
+        entry.isFavorite = random() % 2 == 0;
+        entry.isArchived = random() % 4 == 0;
+        entry.isTrashed = random() % 5 == 0;
+        entry.isSafeForInspection = random() % 2 == 0;
+        index.insert(std::move(entry));
+    };
+    auto add = [&] {
+        ids.push_back(Foundation::String((made % 3 ? "ABCDEFGH-" : "X-") + std::to_string(made)));
+        ++made;
+        put(ids.back());
+    };
+    for (int i = 0; i < 6000; ++i)
+        add();
+    auto same = [](const Index::Order& lhs, const Index::Order& rhs) {
+        return std::ranges::equal(lhs.summaries, rhs.summaries, [](const Summary& a, const Summary& b) { return a.get() == b.get(); });
+    };
+    const SortMethod methods[] = {SortMethod::alphabetical, SortMethod::alphabeticalDesc, SortMethod::modifiedAtDesc, SortMethod::modifiedAt,
+                                  SortMethod::createdAtDesc, SortMethod::createdAt, SortMethod::unsorted};
+    const Filter filters[] = {Filter::allItems(), Filter::favorites(), Filter::archived(), Filter::trash()};
+    for (int round = 0; round < 60; ++round) {
+        const auto method = methods[round % 7];
+        const auto& filter = filters[round / 7 % 4];
+        const bool safeOnly = round % 5 == 4;
+        bool followed = true;
+        // A short list is not kept for the next (it sorts afresh as fast).
+        const bool kept = listOf(index, filter, method, safeOnly, &followed)->summaries.size() >= 1024;
+        // A few changes most rounds, now and then none or more than the index follows.
+        const std::size_t changes = round % 10 == 9 ? ids.size() / 4 : round % 10 == 3 ? 0 : random() % 12;
+        std::set<std::string> changed;
+        for (std::size_t change = 0; change < changes; ++change) {
+            auto at = random() % ids.size();
+            changed.insert(ids[at].utf8());
+            switch (random() % 4) {
+            case 0:
+                index.remove(ids[at]);
+                ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(at));
+                break;
+            case 1:
+                add();
+                changed.insert(ids.back().utf8());
+                break;
+            default: put(ids[at]);
+            }
+        }
+        auto following = listOf(index, filter, method, safeOnly, &followed);
+        auto afresh = Index::ordered(index.select(filter, std::nullopt, std::nullopt, safeOnly), method);
+        ASSERT_TRUE(same(*following, afresh)) << "round " << round;
+        EXPECT_EQ(followed, kept && changes < 100) << "round " << round;
+        if (followed) {
+            EXPECT_LE(following->examined, 2 * changed.size()) << "round " << round;
+        }
+
+        // Other lists in between are right too, whichever they follow.
+        for (const auto& [otherFilter, otherMethod, otherSafeOnly] :
+             {std::tuple(filters[(round / 7 + 1) % 4], method, safeOnly), std::tuple(filter, method, !safeOnly),
+              std::tuple(filter, methods[(round + 1) % 7], safeOnly)}) {
+            auto list = listOf(index, otherFilter, otherMethod, otherSafeOnly);
+            EXPECT_TRUE(same(*list, Index::ordered(index.select(otherFilter, std::nullopt, std::nullopt, otherSafeOnly), otherMethod)))
+                << "round " << round;
+        }
+    }
+
+    // A list follows only one of its own filter and mode, from this index.
+    auto last = listOf(index, Filter::allItems(), SortMethod::alphabetical, false);
+    EXPECT_TRUE(index.changesSince(*last, Filter::allItems(), false));
+    EXPECT_FALSE(index.changesSince(*last, Filter::favorites(), false));
+    EXPECT_FALSE(index.changesSince(*last, Filter::allItems(), true));
+    // An order made from another index is not followed, though its filter and changes match.
+    Index other(Settings::Items::SearchableFields::titleTags);
+    for (const auto& id : ids) {
+        EntryIndex entry;
+        entry.entryID = id;
+        other.insert(std::move(entry));
+    }
+    auto ofOther = listOf(other, Filter::allItems(), SortMethod::alphabetical, false);
+    index.rememberOrder(ofOther);
+    bool followed = true;
+    auto ofThis = listOf(index, Filter::allItems(), SortMethod::alphabetical, false, &followed);
+    EXPECT_FALSE(followed);
+    EXPECT_TRUE(same(*ofThis, Index::ordered(index.select(Filter::allItems(), std::nullopt, std::nullopt, false), SortMethod::alphabetical)));
 }
 
 // The last long order stays for the next sort through short lists, until most of its items changed:

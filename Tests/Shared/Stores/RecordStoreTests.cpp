@@ -1062,6 +1062,51 @@ TEST_F(RecordStoreTests, ALongCredentialListListsTheItemsAsTheyAreNow)
     EXPECT_EQ(credentials.listed(), credentials.expected()) << "items added since the list's order";
 }
 
+// After one item changed, the list of a long vault looks at that item alone, not at every item, and lists
+// the vault as it is now: the item gone from where it was and where it sorts now.
+TEST_F(RecordStoreTests, AListAfterOneChangeLooksAtTheChangedItemAlone)
+{
+    LongCredentialList credentials(*store);
+    std::vector<std::string> looked;
+    Foundation::Logger::setCaptureSink([&](const Foundation::LogRecord& record) {
+        if (record.message.starts_with("The list looked at"))
+            looked.push_back(record.message);
+    });
+    auto titles = [&] {
+        std::vector<std::string> listed;
+        for (const auto& index : store->sharedEntryIndices(Filter::allItems(), SortMethod::alphabetical))
+            listed.push_back(index->title.utf8());
+        return listed;
+    };
+    auto before = titles();
+    ASSERT_EQ(before.size(), 1100u);
+    EXPECT_EQ(looked.back(), "The list looked at 1100 of 1100 items");
+
+    // Archived: it leaves the list. Made a favorite: it stays where it was.
+    auto first = store->entryIndices(Filter::allItems(), SortMethod::alphabetical);
+    store->setArchived({first[0].entryID}, true);
+    auto after = titles();
+    EXPECT_EQ(looked.back(), "The list looked at 1 of 1100 items");
+    auto expected = std::vector<std::string>(before.begin() + 1, before.end());
+    EXPECT_EQ(after, expected);
+    store->setFavorite({first[5].entryID}, true);
+    EXPECT_EQ(titles(), expected);
+    EXPECT_EQ(looked.back(), "The list looked at 2 of 1100 items");
+
+    addEntry(*store, "Site 00000x");
+    after = titles();
+    EXPECT_EQ(looked.back(), "The list looked at 1 of 1101 items");
+    expected.insert(expected.begin(), "Site 00000x");
+    // The archived item is still in the vault: the list of archived items finds it.
+    EXPECT_EQ(store->sharedEntryIndices(Filter::archived(), SortMethod::alphabetical).size(), 1u);
+    EXPECT_EQ(after, expected);
+
+    // Another sort, or a filter, reads the whole vault again.
+    store->sharedEntryIndices(Filter::allItems(), SortMethod::alphabeticalDesc);
+    EXPECT_EQ(looked.back(), "The list looked at 1101 of 1101 items");
+    EXPECT_EQ(store->sharedEntryIndices(Filter::allItems(), SortMethod::alphabeticalDesc).size(), 1100u);
+}
+
 namespace {
 
 // A sync's end runs on the context's queue; what it posts for the main queue follows.
