@@ -1011,6 +1011,7 @@ std::optional<RecordStore::Index::ChangesSince> RecordStore::Index::changesSince
         return std::nullopt;
     ChangesSince changes;
     changes.selection = selection(filter, safeForInspectionOnly);
+    changes.none = made->changes == m_changeCount;
     // An item changed twice was in the list, if at all, as it was before the first of them.
     std::unordered_set<std::string_view> seen;
     for (auto at = static_cast<std::size_t>(made->changes - firstKept); at < m_changes.size(); ++at) {

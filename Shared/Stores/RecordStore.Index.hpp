@@ -111,6 +111,8 @@ public:
         std::vector<std::shared_ptr<const Summary>> before;
         std::vector<std::shared_ptr<const Summary>> now;
         Order::Selection selection;
+        // Nothing changed since: the list is the one before.
+        bool none = false;
     };
     std::optional<ChangesSince> changesSince(const Order& previous, const Entry::Filter& filter, bool safeForInspectionOnly) const;
     // `previous` with those changes: the order a selection and sort of the whole index would give, at the
@@ -188,6 +190,8 @@ private:
 struct RecordStore::ListOrder {
     std::shared_ptr<const Index::Order> order;
     std::size_t items = 0;
+    // How many items were tested against the filter to make it.
+    std::size_t examined = 0;
 };
 
 template <class Found>

@@ -252,7 +252,7 @@ std::vector<std::shared_ptr<const EntryIndex>> RecordStore::sharedEntryIndices(c
                                                                                const std::optional<Foundation::String>& associatedDomain) const
 {
     auto listed = listOrder(filter, sortMethod, searchText, associatedDomain);
-    logger().debug("The list looked at %d of %d items", static_cast<std::int64_t>(listed.order->examined), static_cast<std::int64_t>(listed.items));
+    logger().debug("The list looked at %d of %d items", static_cast<std::int64_t>(listed.examined), static_cast<std::int64_t>(listed.items));
     return Index::entries(*listed.order);
 }
 
@@ -289,12 +289,17 @@ RecordStore::ListOrder RecordStore::listOrder(const Entry::Filter& filter, Setti
         return listed;
     // Sorting a whole vault takes a while: other readers need not wait for it.
     std::shared_ptr<const Index::Order> order;
-    if (changes) {
+    if (changes && changes->none) {
+        // Asked again with nothing changed (the AutoFill credential list after the list's own): the same.
+        order = previous;
+    } else if (changes) {
         order = std::make_shared<const Index::Order>(Index::followed(*previous, std::move(*changes)));
+        listed.examined = order->examined;
     } else {
         auto made = Index::ordered(std::move(selected), sortMethod, previous.get());
         made.selection = std::move(selection);
         made.examined = listed.items;
+        listed.examined = listed.items;
         order = std::make_shared<const Index::Order>(std::move(made));
     }
     previous.reset();

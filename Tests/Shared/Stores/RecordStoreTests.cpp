@@ -1097,6 +1097,9 @@ TEST_F(RecordStoreTests, AListAfterOneChangeLooksAtTheChangedItemAlone)
     after = titles();
     EXPECT_EQ(looked.back(), "The list looked at 1 of 1101 items");
     expected.insert(expected.begin(), "Site 00000x");
+    // Asked again with nothing changed (as the AutoFill credential list does after the list): the same.
+    EXPECT_EQ(titles(), expected);
+    EXPECT_EQ(looked.back(), "The list looked at 0 of 1101 items");
     // The archived item is still in the vault: the list of archived items finds it.
     EXPECT_EQ(store->sharedEntryIndices(Filter::archived(), SortMethod::alphabetical).size(), 1u);
     EXPECT_EQ(after, expected);
