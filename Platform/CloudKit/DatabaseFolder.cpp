@@ -1157,17 +1157,34 @@ DatabaseFolder::ZoneChanges DatabaseFolder::fetchChanges(const CKRecordZoneID& z
                 deletedType[touch.name] = *touch.deletedType;
         }
     }
-    std::vector<std::vector<std::string>> deliverAt(unseen.size());
+    std::vector<std::vector<std::string_view>> deliverAt(unseen.size());
     for (const auto& [name, index] : lastChange)
-        deliverAt[index].emplace_back(name);
+        deliverAt[index].push_back(name);
+
+    // Each part's names come in order, as the zone's records are kept: a walk along the records finds
+    // most of them a step or two from the one before, where a search from the root of a tree of 100,000
+    // missed the cache at every level.
+    const auto* current = m_state.zone(zoneID);
+    auto recordNamed = [current](std::map<std::string, std::shared_ptr<const DatabaseState::Record>>::const_iterator& walk,
+                                 std::string_view name) -> std::shared_ptr<const DatabaseState::Record> {
+        const auto end = current->records.end();
+        for (int step = 0; step < 4 && walk != end && walk->first < name; ++step)
+            ++walk;
+        if (walk != end && walk->first < name)
+            walk = current->records.lower_bound(std::string(name));
+        return walk != end && walk->first == name ? walk->second : nullptr;
+    };
 
     auto limit = resultsLimit > 0 ? resultsLimit : defaultRoundSize;
     ChangeRound round;
     std::int64_t count = 0;
     for (std::size_t index = 0; index < unseen.size(); ++index) {
+        std::map<std::string, std::shared_ptr<const DatabaseState::Record>>::const_iterator walk;
+        if (current)
+            walk = current->records.begin();
         for (const auto& name : deliverAt[index]) {
-            CKRecordID id(name, zoneID);
-            if (auto record = m_state.sharedRecord(zoneID, name)) {
+            CKRecordID id(Foundation::String(name), zoneID);
+            if (auto record = current ? recordNamed(walk, name) : nullptr) {
                 round.changed.emplace_back(id, std::move(record));
                 ++count;
             } else if (start) {
