@@ -107,6 +107,8 @@ void NotificationCenter::post(const Notification& notification)
         snapshot = m_registrations;
     }
     std::vector<std::shared_ptr<Registration>> gone;
+    // One copy for every queue it goes to: a store's did-save carries the thousands of objects a save wrote.
+    std::shared_ptr<const Notification> queued;
     for (const auto& registration : snapshot) {
         if (!registration->matches(notification))
             continue;
@@ -115,9 +117,11 @@ void NotificationCenter::post(const Notification& notification)
                 gone.push_back(registration);
             continue;
         }
-        registration->queue->addOperation([registration, notification] {
+        if (!queued)
+            queued = std::make_shared<const Notification>(notification);
+        registration->queue->addOperation([registration, queued] {
             if (!registration->removed)
-                registration->deliver(notification);
+                registration->deliver(*queued);
         });
     }
     drop(gone);

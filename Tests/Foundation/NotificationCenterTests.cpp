@@ -90,6 +90,43 @@ TEST_F(NotificationCenterTest, AnObserverOnAnotherQueueIsCalledThere)
     EXPECT_FALSE(onMainThread);
 }
 
+// What a notification carries is copied once for all the queues it goes to, not once per observer.
+TEST_F(NotificationCenterTest, ObserversOnOtherQueuesShareOneCopyOfTheNotification)
+{
+    struct Counted {
+        std::shared_ptr<std::atomic<int>> copies = std::make_shared<std::atomic<int>>(0);
+        Counted() = default;
+        Counted(const Counted& other)
+            : copies(other.copies)
+        {
+            ++*copies;
+        }
+        Counted& operator=(const Counted&) = delete;
+    };
+    Counted counted;
+    const auto copies = counted.copies;
+    std::vector<std::shared_ptr<OperationQueue>> queues;
+    auto delivered = make<DispatchSemaphore>(0);
+    std::atomic<int> carried {0};
+    for (int observer = 0; observer < 4; ++observer) {
+        queues.push_back(make<OperationQueue>());
+        center->addObserver(ping, nullptr, queues.back(), [&](const Notification& notification) {
+            if (notification.userInfo() && notification.userInfo()->count("counted"))
+                ++carried;
+            delivered->signal();
+        });
+    }
+    Notification::UserInfo userInfo;
+    userInfo.emplace("counted", std::move(counted));
+    const int beforePost = copies->load();
+    center->post(ping, nullptr, std::move(userInfo));
+    for (int observer = 0; observer < 4; ++observer)
+        delivered->wait();
+    EXPECT_EQ(carried.load(), 4);
+    // The notification made of the arguments, and the one the queues share.
+    EXPECT_LE(copies->load() - beforePost, 2);
+}
+
 TEST_F(NotificationCenterTest, ObjectFilterMatchesOnlyThatObjectAndCarriesUserInfo)
 {
     auto sender = make<Sender>();
