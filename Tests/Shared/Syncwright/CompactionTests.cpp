@@ -70,6 +70,22 @@ protected:
         auto list = TestSupport::entryNames(installation.batches());
         return {list.begin(), list.end()};
     }
+    // A snapshot with batches before and past it, carried to the second installation, which reads it whole
+    // once: what a read ahead of it has to read.
+    void carryAFolderReadWhole(Summary& whole)
+    {
+        ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("a"), String("start")); it.add(String("b"), String("Bravo")); }).upToDate);
+        ASSERT_TRUE(edit(first, 40, "edit ").upToDate);
+        ASSERT_FALSE(files(first, ".snapshot").empty());
+        ASSERT_TRUE(edit(first, 6, "later ", 0, "b").upToDate);
+        ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("c"), String("Charlie")); }).upToDate);
+        SyncTool::carry(first, second);
+        whole = second.sync([](Installation& it) { it.delegate->didCreateCustomRecordZone(); });
+        ASSERT_TRUE(whole.upToDate) << whole.description();
+        ASSERT_GT(whole.filesRead, 2);
+        ASSERT_EQ(notes(whole), carriedNotes());
+    }
+    static Notes carriedNotes() { return {{"a", "edit 39"}, {"b", "later 5"}, {"c", "Charlie"}}; }
     static Notes notes(const Summary& summary)
     {
         if (!summary.notes)
@@ -388,17 +404,9 @@ TEST_F(CompactionTests, AFolderReadAheadReadsOnlyTheNextChangesFileAndOneEndedPa
 // as by a sync that read the folder whole, whether the waiter reads the rest or the read ahead goes on.
 TEST_F(CompactionTests, ASyncOrSaveThatComesDuringAReadAheadReadsNoFileTwice)
 {
-    ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("a"), String("start")); it.add(String("b"), String("Bravo")); }).upToDate);
-    ASSERT_TRUE(edit(first, 40, "edit ").upToDate);
-    ASSERT_FALSE(files(first, ".snapshot").empty());
-    ASSERT_TRUE(edit(first, 6, "later ", 0, "b").upToDate);
-    ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("c"), String("Charlie")); }).upToDate);
-    SyncTool::carry(first, second);
-    const Notes expected {{"a", "edit 39"}, {"b", "later 5"}, {"c", "Charlie"}};
-
-    auto whole = second.sync([](Installation& it) { it.delegate->didCreateCustomRecordZone(); });
-    ASSERT_TRUE(whole.upToDate) << whole.description();
-    ASSERT_GT(whole.filesRead, 2);
+    Summary whole;
+    ASSERT_NO_FATAL_FAILURE(carryAFolderReadWhole(whole));
+    const Notes expected = carriedNotes();
 
     // The first file read is the snapshot: ahead of the waiter by the base alone, and by a batch too. Each
     // save adds a batch that the next process reads.
@@ -460,16 +468,9 @@ TEST_F(CompactionTests, ASyncOrSaveThatComesDuringAReadAheadReadsNoFileTwice)
 // first and take that over, and no file is read twice.
 TEST_F(CompactionTests, AReadAheadReadsNothingWhileUrgentWorkIsUnderWay)
 {
-    ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("a"), String("start")); it.add(String("b"), String("Bravo")); }).upToDate);
-    ASSERT_TRUE(edit(first, 40, "edit ").upToDate);
-    ASSERT_FALSE(files(first, ".snapshot").empty());
-    ASSERT_TRUE(edit(first, 6, "later ", 0, "b").upToDate);
-    ASSERT_TRUE(first.sync([](Installation& it) { it.add(String("c"), String("Charlie")); }).upToDate);
-    SyncTool::carry(first, second);
-    const Notes expected {{"a", "edit 39"}, {"b", "later 5"}, {"c", "Charlie"}};
-    auto whole = second.sync([](Installation& it) { it.delegate->didCreateCustomRecordZone(); });
-    ASSERT_TRUE(whole.upToDate) << whole.description();
-    ASSERT_GT(whole.filesRead, 2);
+    Summary whole;
+    ASSERT_NO_FATAL_FAILURE(carryAFolderReadWhole(whole));
+    const Notes expected = carriedNotes();
     auto spinUntil = [](const std::function<bool()>& done) { return TestSupport::waitUntil(done, TestSupport::realWaitLimit, [] { std::this_thread::yield(); }); };
 
     auto before = second.run([&](Installation& it) {
