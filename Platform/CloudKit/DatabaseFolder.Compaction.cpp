@@ -8,11 +8,11 @@
 #include "Platform/CloudKit/OpenFile.hpp"
 #include "Platform/CloudKit/ServiceState.hpp"
 #include "Platform/Foundation/FileIO.hpp"
+#include "Platform/Foundation/ProcessMemory.hpp"
 
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <malloc.h>
 #include <zlib.h>
 
 namespace CloudKit {
@@ -60,7 +60,7 @@ void DatabaseFolder::compactIfDue()
     // What the program let go of just before (the save of thousands of items that made this due) stays
     // with the heaps of the threads that held it, which this one does not take from: handed back first,
     // it does not lie under the snapshot's parts and state.
-    ::malloc_trim(0);
+    Foundation::ProcessMemory::releaseFreedPages();
 
     ChangeBatch snapshot;
     snapshot.snapshot = ChangeBatch::Snapshot {};

@@ -12,6 +12,7 @@
 #include "Platform/CloudKit/ServiceState.hpp"
 #include "Platform/Foundation/FileIO.hpp"
 #include "Platform/Foundation/JSONStreamWriter.hpp"
+#include "Platform/Foundation/ProcessMemory.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Foundation/UrgentWork.hpp"
 #include "Platform/Foundation/WorkerPool.hpp"
@@ -21,7 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <malloc.h>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -659,7 +659,7 @@ void DatabaseFolder::letGoOfApplied(ChangeBatch& batch)
     batch.letGoOfChanges();
     if (m_changesLetGoSinceTrim >= changesBetweenTrims) {
         m_changesLetGoSinceTrim = 0;
-        ::malloc_trim(0);
+        Foundation::ProcessMemory::releaseFreedPages();
     }
 }
 

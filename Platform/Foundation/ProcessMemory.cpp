@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -47,6 +48,13 @@ void ProcessMemory::wipe(void* bytes, std::size_t count)
 {
     if (bytes && count)
         explicit_bzero(bytes, count);
+}
+
+void ProcessMemory::releaseFreedPages()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    ::malloc_trim(0);
+#endif
 }
 
 } // namespace Foundation

@@ -17,6 +17,12 @@ struct ProcessMemory {
 
     // Zeroes the bytes in a way the compiler cannot leave out as a dead store.
     static void wipe(void* bytes, std::size_t count);
+
+    // Gives the pages of the heap's freed blocks back to the system; from any thread. Under the address
+    // sanitizer its own allocator holds the heap and the C library's is never set up: asked there from
+    // several threads at once, the library's trim races its one-time set-up and crashes, and it would give
+    // nothing back anyway, so it is not asked.
+    static void releaseFreedPages();
 };
 
 // What a program does with core dumps unless asked: a release build refuses them; a debug build is there

@@ -36,12 +36,12 @@
 #include "Platform/Foundation/DispatchQueue.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/NotificationCenter.hpp"
+#include "Platform/Foundation/ProcessMemory.hpp"
 #include "Platform/Foundation/Thread.hpp"
 
 #include <algorithm>
 #include <deque>
 #include <exception>
-#include <malloc.h>
 #include <mutex>
 #include <set>
 #include <sodium.h>
@@ -969,7 +969,7 @@ void RecordStore::replaceCredentialStore(std::optional<Basalwork::ResultHandler<
         // whichever worker's heap made them: their pages go back to the system rather than stay with the
         // process while it runs.
         if (built)
-            ::malloc_trim(0);
+            Foundation::ProcessMemory::releaseFreedPages();
         if (result.isFailure())
             logger().error("Failed to replace the credential identities: %{public}@", result.failureError()->description());
         if (resultHandler)
