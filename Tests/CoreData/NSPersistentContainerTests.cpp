@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <set>
@@ -47,6 +48,27 @@ protected:
         for (int i = 0; i < count; ++i)
             insertItem(*container->viewContext(), "Item", i)->setValue(Data(std::vector<std::uint8_t>(500, 7)), "payload");
         container->viewContext()->save();
+    }
+
+    // `check` reports the damage as the store's corrupt-file error naming the file, after which a save
+    // into the store fails the same way.
+    template <class Container>
+    void expectDamageReportedAndSavesRefused(const std::function<void()>& check, const char* nothingFound, Container& container, int item)
+    {
+        try {
+            check();
+            ADD_FAILURE() << nothingFound;
+        } catch (const Foundation::Error& error) {
+            EXPECT_EQ(error.code(), CoreDataError::fileReadCorruptFile);
+            EXPECT_NE(error.localizedDescription().find(path), std::string::npos) << error.description();
+        }
+        insertItem(*container.viewContext(), "After", item);
+        try {
+            container.viewContext()->save();
+            ADD_FAILURE() << "a save went into a damaged store";
+        } catch (const Foundation::Error& error) {
+            EXPECT_EQ(error.code(), CoreDataError::fileReadCorruptFile);
+        }
     }
 };
 
@@ -405,20 +427,7 @@ TEST_F(ContainerTest, AStoreLeftWholeOpensWithoutACheckOfEveryPageAndTheFullChec
 
         auto container = makeContainer(path);
         auto coordinator = container->persistentStoreCoordinator();
-        try {
-            coordinator->checkPersistentStoreWhole();
-            ADD_FAILURE() << "the full check found nothing";
-        } catch (const Foundation::Error& error) {
-            EXPECT_EQ(error.code(), CoreDataError::fileReadCorruptFile);
-            EXPECT_NE(error.localizedDescription().find(path), std::string::npos) << error.description();
-        }
-        insertItem(*container->viewContext(), "After", count);
-        try {
-            container->viewContext()->save();
-            ADD_FAILURE() << "a save went into a damaged store";
-        } catch (const Foundation::Error& error) {
-            EXPECT_EQ(error.code(), CoreDataError::fileReadCorruptFile);
-        }
+        expectDamageReportedAndSavesRefused([&] { coordinator->checkPersistentStoreWhole(); }, "the full check found nothing", *container, count);
         container.reset();
         coordinator.reset();
         EXPECT_TRUE(TestSupport::readText(path) == rotted) << "the file was changed";
@@ -504,20 +513,7 @@ TEST_F(ContainerTest, AnOpeningThatChecksInTheBackgroundReturnsAtOnceAndEveryUse
             continue;
         }
         EXPECT_EQ(errorCode, CoreDataError::fileReadCorruptFile);
-        try {
-            coordinator->awaitPersistentStoreOpeningCheck();
-            ADD_FAILURE() << "the check found nothing";
-        } catch (const Foundation::Error& error) {
-            EXPECT_EQ(error.code(), CoreDataError::fileReadCorruptFile);
-            EXPECT_NE(error.localizedDescription().find(path), std::string::npos) << error.description();
-        }
-        insertItem(*container->viewContext(), "After", 401);
-        try {
-            container->viewContext()->save();
-            ADD_FAILURE() << "a save went into a damaged store";
-        } catch (const Foundation::Error& error) {
-            EXPECT_EQ(error.code(), CoreDataError::fileReadCorruptFile);
-        }
+        expectDamageReportedAndSavesRefused([&] { coordinator->awaitPersistentStoreOpeningCheck(); }, "the check found nothing", *container, 401);
         container.reset();
         coordinator.reset();
         EXPECT_TRUE(TestSupport::readText(path) == damaged) << "the file was changed";

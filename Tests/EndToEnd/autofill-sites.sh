@@ -38,6 +38,18 @@ request() {
   start "$name" bash -c 'exec env -i HOME="$1" PATH="$2" TERM=screen-256color ESCDELAY=1000 TMUX="$TMUX" "${@:3}"' _ "$home" "$PATH" \
     "$service" --extension "$extension" "$@"
 }
+
+# hand_over_bank [--print-secret]: asks the extension to fill in for bank.example, unlocks it and chooses
+# the Bank login (which holds a one-time code).
+hand_over_bank() {
+  request fill "$@" list "https://bank.example/"
+  expect "Master Password" "the unlock screen"
+  type_ "$master"
+  keys Enter
+  expect "erin" "the login with a one-time code"
+  select_row "Bank" "choosing the login"
+  keys Enter
+}
 outcome() {
   for _ in $(seq $steps); do [ -f "$work/$1.status" ] && break; sleep 0.05; done
   [ -f "$work/$1.status" ] || fail "$3: the request never ended"
@@ -215,24 +227,12 @@ code() {
   expect_not "Untitled" "saving Bank"
   expect_not "Add One-Time Password" "saving Bank"
   # With --print-secret the password is printed, and nothing the extension copied outlives the command.
-  request fill --print-secret list "https://bank.example/"
-  expect "Master Password" "the unlock screen"
-  type_ "$master"
-  keys Enter
-  expect "erin" "the login with a one-time code"
-  select_row "Bank" "choosing the login"
-  keys Enter
+  hand_over_bank --print-secret
   outcome fill 0 "handing over a login with a one-time code"
   printed "\"password\":\"$secret\"" "the printed password"
   tmux_ show-buffer -b autofill-request-clipboard > /dev/null 2>&1 && fail "the copied one-time code outlived the command"
   # Without it the password goes to the clipboard first, then the code in its place, and then nothing.
-  request fill list "https://bank.example/"
-  expect "Master Password" "the unlock screen"
-  type_ "$master"
-  keys Enter
-  expect "erin" "the login with a one-time code"
-  select_row "Bank" "choosing the login"
-  keys Enter
+  hand_over_bank
   expect "Copied to the clipboard" "the password on the clipboard"
   clipboard "$secret" "the password on the clipboard"
   keys Enter

@@ -46,12 +46,7 @@ keys Tab
 type_ "$master"
 expect "•••••••••••••••" "typing the master password twice"
 keys Enter
-for step in "AutoFill" "Automatic Backups" "Sync"; do
-  expect "$step" "the set-up step $step"
-  focus "Continue" "the set-up step $step"
-  keys Enter
-done
-expect "No Items" "the unlocked window"
+pass_set_up_steps
 new_login "Forum"
 focus "Username" "the username field"
 type_ "alice"

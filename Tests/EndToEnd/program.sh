@@ -35,13 +35,7 @@ vault() {
   [ -f "$home/.cache/com.example.corvendale/display.log" ] || fail "no log file in the caches folder"
   keys Enter
 
-  # The set-up steps, each passed with its Continue button.
-  for step in "AutoFill" "Automatic Backups" "Sync"; do
-    expect "$step" "the set-up step $step"
-    focus "Continue" "the set-up step $step"
-    keys Enter
-  done
-  expect "No Items" "the unlocked window"
+  pass_set_up_steps
 
   # A new login: the list's + button offers the kinds of item.
   new_login "Forum"

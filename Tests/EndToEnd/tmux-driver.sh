@@ -247,6 +247,12 @@ first_launch() {
   keys Tab
   type_ "$1"
   keys Enter
+  pass_set_up_steps
+}
+
+# pass_set_up_steps: after the master password is made, each set-up step passed with its Continue button,
+# until the unlocked window shows.
+pass_set_up_steps() {
   local step
   for step in "AutoFill" "Automatic Backups" "Sync"; do
     expect "$step" "the set-up step $step"
